@@ -1,0 +1,26 @@
+// Last link of the scene base chain, from which every scene and overlay derives.
+#pragma once
+
+#include "base/Animations.h"
+#include "base/Music.h"
+#include "engine/menu.h"
+
+class loadAd : public Animations, public Music {
+ public:
+  void loadInterAd(eng::Node* layer, eng::Menu* menu);
+};
+
+// Builds a game layer the way every scene class's create() does: base chain, the class's own defaults
+// (default member initialisers), init(); nullptr when init fails, otherwise autoreleased.
+template <class T, class... Args>
+T* createLayer(Args&&... args) {
+  return eng::createNode<T>(std::forward<Args>(args)...);
+}
+
+// createScene(): an engine scene with a new T layer as its only child.
+template <class T>
+eng::Scene* createSceneWith() {
+  eng::Scene* scene = eng::Scene::create();
+  if (T* layer = T::create()) scene->addChild(layer);
+  return scene;
+}

@@ -1,0 +1,59 @@
+// Menus of image items with their own touch listener.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/sprite.h"
+
+namespace eng {
+
+class MenuItemImage : public Node {
+ public:
+  using Callback = std::function<void(Ref* sender)>;
+  // Normal and pressed (selected) image; `onTap` runs when a touch that began on the item ends on it.
+  static MenuItemImage* create(const std::string& normal, const std::string& selected, Callback onTap);
+  const char* kind() const override { return "menuitem"; }
+  void setNormalImage(const std::string& file);
+  void setSelectedImage(const std::string& file);
+  const std::string& normalImage() const { return normalFile_; }
+  const std::string& selectedImage() const { return selectedFile_; }
+  void setEnabled(bool e) { enabled_ = e; }
+  bool isEnabled() const { return enabled_; }
+  void setCallback(Callback cb) { onTap_ = std::move(cb); }
+  // Menu hooks.
+  void selected();    // finger down on the item: shows the pressed image
+  void unselected();  // finger left or lifted
+  void activate();    // tap: runs the call-back if enabled
+
+ private:
+  Sprite* normal_ = nullptr;
+  Sprite* pressed_ = nullptr;
+  std::string normalFile_, selectedFile_;
+  Callback onTap_;
+  bool enabled_ = true;
+};
+
+// A menu sits at (0, 0) full screen by default and takes touches (swallowing, scene-graph priority) that
+// begin on one of its visible, enabled items while the menu itself is visible and enabled.
+class Menu : public Layer {
+ public:
+  static Menu* create(std::vector<MenuItemImage*> items);
+  static Menu* create(MenuItemImage* item) { return create(std::vector<MenuItemImage*>{item}); }
+  bool init() override;
+  const char* kind() const override { return "menu"; }
+  void addItem(MenuItemImage* item);
+  void setEnabled(bool e) { enabled_ = e; }
+  bool isEnabled() const { return enabled_; }
+  void onEnterStage() override;
+  void onExitStage() override;
+
+ private:
+  std::vector<MenuItemImage*> items_;
+  MenuItemImage* active_ = nullptr;
+  bool enabled_ = true;
+  int listener_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,39 @@
+// Timers under string keys, and hand-over of work from other threads to the main thread.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Node;
+
+class Scheduler {
+ public:
+  // `fn` runs every `interval` seconds of game time (interval 0: every frame) until unscheduled or the
+  // target is released; scheduling the same key on the same target again replaces it.
+  void schedule(const std::string& key, Node* target, float interval, std::function<void(float)> fn, bool once = false);
+  void unschedule(const std::string& key, Node* target);
+  void unscheduleAllFor(Node* target);
+  bool isScheduled(const std::string& key, Node* target) const;
+  // Thread-safe: `fn` runs on the main thread at the start of the next frame.
+  void performInMainThread(std::function<void()> fn);
+
+  void update(double dt);  // director hook
+
+ private:
+  struct Timer {
+    std::string key;
+    Node* target;
+    double interval, elapsed;
+    std::function<void(float)> fn;
+    bool once, dead;
+  };
+  std::vector<Timer> timers_;
+  std::mutex mainMutex_;
+  std::vector<std::function<void()>> mainQueue_;
+};
+
+}  // namespace eng

@@ -1,0 +1,15 @@
+// The bridge's incoming message, as the Java part would send it.
+#include <cstddef>
+#include <cstdint>
+
+#include "bridge/NDKHelper.h"
+#include "engine/log.h"
+#include "engine/ref.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool quiet = (eng::setLogEcho(false), true);
+  (void)quiet;
+  handleIncomingMessage(reinterpret_cast<const char*>(data), size);
+  eng::drainAutoreleasePool();
+  return 0;
+}

@@ -1,0 +1,26 @@
+package co.pebblewick.marketday;
+
+import java.util.ArrayList;
+import java.util.List;
+
+/** The Java end of the bridge as the app has it, recording what the library sends. */
+public final class AndroidNDKHelper {
+  static {
+    System.loadLibrary("marketday_jni_test");
+  }
+
+  public static final List<String> received = new ArrayList<>();
+  public static int count = 0;
+  public static boolean recording = true;
+
+  public static native void CPPNativeCallHandler(String json);
+
+  public static synchronized void RecieveCppMessage(String json) {
+    count++;
+    if (recording) received.add(json);
+  }
+
+  static synchronized List<String> snapshot() {
+    return new ArrayList<>(received);
+  }
+}

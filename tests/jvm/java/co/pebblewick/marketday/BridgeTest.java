@@ -1,0 +1,59 @@
+package co.pebblewick.marketday;
+
+import java.util.ArrayList;
+import java.util.List;
+
+/** Messages from several Java threads at once, and messages the library sends back. */
+public final class BridgeTest {
+  static int failures = 0;
+
+  static void check(boolean ok, String what) {
+    System.out.println((ok ? "ok   " : "FAIL ") + what);
+    if (!ok) failures++;
+  }
+
+  static String message(String name, String bundle) {
+    return "{\"calling_method_name\":\"" + name + "\",\"calling_method_params\":{\"bundleid\":\"" + bundle + "\"}}";
+  }
+
+  public static void main(String[] args) throws Exception {
+    String[] incoming = {
+      message("returnFromUnity", "12"), message("returnFromUnity", "7"), message("returnFromUnity", "10"),
+      message("returnFromUnity", "0"), message("returnFromBanner", "150"), message("somethingElse", "1"),
+    };
+    List<Thread> threads = new ArrayList<>();
+    for (int t = 0; t < 8; t++) {
+      final String text = incoming[t % incoming.length];
+      Thread thread = new Thread(() -> {
+        for (int i = 0; i < 200; i++) AndroidNDKHelper.CPPNativeCallHandler(text);
+      });
+      threads.add(thread);
+      thread.start();
+    }
+    for (Thread thread : threads) thread.join();
+
+    check(TestHooks.storedBool("video12Viewed"), "returnFromUnity 12 sets video12Viewed");
+    check(TestHooks.storedBool("video10Viewed"), "returnFromUnity 10 sets video10Viewed");
+    check(!TestHooks.hasKey("video7Viewed"), "returnFromUnity 7 writes no key");
+    check(TestHooks.storedBool("unityAdLoaded"), "returnFromUnity 0 sets unityAdLoaded");
+    check(TestHooks.storedInt("adData") == 150, "returnFromBanner stores adData 150");
+    check(TestHooks.storedBool("scaleY"), "returnFromBanner sets scaleY");
+    List<String> got = AndroidNDKHelper.snapshot();
+    check(got.contains("{\"calling_method_name\":\"hideAd\"}"), "hideAd comes back to Java");
+
+    AndroidNDKHelper.received.clear();
+    TestHooks.send("loadAdMobInterstitial", "loadADMob", 1);
+    TestHooks.send("showAd", null, 1);
+    got = AndroidNDKHelper.snapshot();
+    check(got.size() == 2
+        && got.get(0).equals("{\"calling_method_name\":\"loadAdMobInterstitial\",\"calling_method_params\":{\"bundleid\":\"loadADMob\"}}")
+        && got.get(1).equals("{\"calling_method_name\":\"showAd\"}"), "outgoing text is exact: " + got);
+
+    AndroidNDKHelper.recording = false;
+    int before = AndroidNDKHelper.count;
+    TestHooks.send("showAd", null, 100000);
+    check(AndroidNDKHelper.count - before == 100000, "100000 messages from one native call");
+
+    if (failures > 0) System.exit(1);
+  }
+}

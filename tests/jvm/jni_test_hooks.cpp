@@ -1,0 +1,44 @@
+// Native helpers the JVM test calls to look inside the library.
+#include <jni.h>
+
+#include <string>
+
+#include "bridge/NDKHelper.h"
+#include "engine/ref.h"
+#include "engine/store.h"
+
+namespace {
+std::string text(JNIEnv* env, jstring s) {
+  const char* chars = env->GetStringUTFChars(s, nullptr);
+  std::string out(chars ? chars : "");
+  env->ReleaseStringUTFChars(s, chars);
+  return out;
+}
+}  // namespace
+
+extern "C" JNIEXPORT jboolean JNICALL Java_co_pebblewick_marketday_TestHooks_storedBool(JNIEnv* env, jclass,
+                                                                                      jstring key) {
+  return eng::store().getBool(text(env, key), false) ? JNI_TRUE : JNI_FALSE;
+}
+
+extern "C" JNIEXPORT jint JNICALL Java_co_pebblewick_marketday_TestHooks_storedInt(JNIEnv* env, jclass,
+                                                                                 jstring key) {
+  return eng::store().getInt(text(env, key), -1);
+}
+
+extern "C" JNIEXPORT jboolean JNICALL Java_co_pebblewick_marketday_TestHooks_hasKey(JNIEnv* env, jclass,
+                                                                                  jstring key) {
+  return eng::store().has(text(env, key)) ? JNI_TRUE : JNI_FALSE;
+}
+
+// Sends `count` messages from native code within one call (the local reference table must not grow).
+extern "C" JNIEXPORT void JNICALL Java_co_pebblewick_marketday_TestHooks_send(JNIEnv* env, jclass, jstring name,
+                                                                             jstring bundle, jint count) {
+  std::string n = text(env, name);
+  std::string b = bundle ? text(env, bundle) : std::string();
+  for (jint i = 0; i < count; ++i) {
+    SendMessageWithParams(n.c_str(), bundle ? bundleParams(b.c_str()) : nullptr);
+    if (i % 1000 == 999) eng::drainAutoreleasePool();
+  }
+  eng::drainAutoreleasePool();
+}
