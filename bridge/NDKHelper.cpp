@@ -114,7 +114,7 @@ void SendMessageWithParams(const char* name, eng::Object* params) {
   json_t* message = json_object();
   json_object_set_new(message, kNameKey, json_string(name));
   if (params) {
-    if (json_t* converted = GetJsonFromObject(params)) json_object_set_new(message, kParamsKey, converted);
+    if (json_t* converted = NDKHelper::GetJsonFromObject(params)) json_object_set_new(message, kParamsKey, converted);
   }
   if (char* text = json_dumps(message, JSON_COMPACT | JSON_ENSURE_ASCII)) {
     if (eng::callStaticVoidMethod(msg::javaClass, msg::javaMethod, msg::javaSignature, text)) {

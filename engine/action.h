@@ -34,8 +34,11 @@ class Action {
   virtual void start(Node* target);
   // Advances by dt seconds; returns the time left over once the action has finished (0 while running).
   virtual double step(double dt) = 0;
+  // Sets the action to a fraction of its duration (0 start, 1 end; eases may overshoot both). Composite
+  // actions use it when they are eased as a whole.
+  virtual void update(double /*fraction*/) {}
   virtual bool isDone() const = 0;
-  virtual double duration() const { return 0; }
+  virtual double duration() const { return 0; }  // seconds; infinite for repeatForever
   virtual std::unique_ptr<Action> clone() const = 0;
   Node* target() const { return target_; }
   int tag() const { return tag_; }

@@ -8,7 +8,12 @@
 // onEnterStage; for fadeSeconds the old scene stays on stage (still stepped, but no touch reaches anyone)
 // and the drawing fades the old scene to black in the first half and the new one in from black in the
 // second; at the end the old scene gets onExitStage and is released, and the new one gets onEntered.
-// A change requested during a fade starts when the fade in progress has finished.
+// A change requested during a fade starts when the fade in progress has finished. From the moment it is
+// handed over, the new scene is the running scene; the old one is reachable only through the fade.
+// A fade started during a frame is first stepped in the next one, like an action.
+//
+// Observable: Ev::Scene when a scene is handed over (run or replace), Ev::Entered just before its
+// onEntered, Ev::Capture just before a capture's call-back, Ev::Exit (code 0) from end().
 #pragma once
 
 #include <functional>
@@ -23,6 +28,8 @@ class Scene;
 class Scheduler;
 class EventDispatcher;
 class Renderer;
+
+struct FadeState;
 
 enum class ResolutionPolicy { ExactFit };
 
@@ -51,6 +58,7 @@ class Director {
   long frames() const { return frames_; }  // frames stepped since start (also while stopped)
   double time() const { return time_; }    // game seconds since start
   void stopAnimation() { animating_ = false; }  // background: stepFrame runs nothing of the game
+                                                // (also once ended)
   void startAnimation() { animating_ = true; }
   bool isAnimating() const { return animating_; }
   void stepFrame();
@@ -70,18 +78,32 @@ class Director {
   Renderer* renderer() const { return renderer_; }
   // Draw the next frame even when nothing asks for one (headless hosts draw only on demand).
   void requestFrame() { frameWanted_ = true; }
+  // A window host draws every frame; headless hosts leave this off.
+  void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+  bool drawsEveryFrame() const { return drawEveryFrame_; }
   // Captures the next drawn frame to a PNG at writable path + filename, then calls back on the main thread
-  // with (success, full path).
+  // at the start of the following frame with (success, full path). Without a renderer it fails (false).
+  // The running scene is kept alive until the call-back has run, so a call-back into its layer is safe.
   void captureScreen(std::function<void(bool, const std::string&)> done, const std::string& filename);
 
-  // Drops the scene and every pending thing; the next test starts clean.
+  // Drops the scenes (with onExitStage) and every pending thing (queued changes, captures, timers,
+  // hand-overs, listeners), forgets the renderer and restores every setting to its default; the next test
+  // starts clean.
   void reset();
 
  private:
   Director();
+  ~Director();
+  void beginChange(Scene* scene, float fadeSeconds);
+  void finishChange();
+  void stepFade(double dt);
+  void drawAndCapture();
+  void enterAtOnce(Scene* scene);
+  friend FadeState currentFade();
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool hasView_ = false, stats_ = true, animating_ = true, ended_ = false, frameWanted_ = false;
+  bool drawEveryFrame_ = false;
   std::string viewName_;
   Size frame_{960, 640}, design_{960, 640};
   float interval_ = 1.0f / 60;

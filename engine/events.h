@@ -6,7 +6,11 @@
 // touch by returning true from onBegan; a swallowing listener that claims it hides it from the listeners
 // after it. Moved, ended and cancelled go only to the listeners that claimed that touch. Listeners may be
 // added or removed while an event is being dispatched; a removed listener gets nothing more.
-// No touch is delivered while the director fades between scenes.
+// No touch and no key is delivered while the director fades between scenes (the scene being left must not
+// act any more, the one arriving not yet); a touch that ends during a fade is forgotten.
+// Key listeners are offered every key in the same priority order (scene-graph ones while their node is on
+// stage); a key is not claimed or swallowed.
+// Every touch and key that reaches the dispatcher is observable (Ev::Touch, Ev::Key), delivered or not.
 #pragma once
 
 #include <functional>
@@ -53,6 +57,12 @@ using ListenerId = int;
 
 class EventDispatcher {
  public:
+  EventDispatcher();
+  ~EventDispatcher();
+  EventDispatcher(const EventDispatcher&) = delete;
+  EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+  // Registration answers 0 (and logs) for a missing node or a fixed priority of 0.
   ListenerId addTouchListener(TouchListener l, Node* node);                 // scene-graph priority
   ListenerId addTouchListenerFixed(TouchListener l, int fixedPriority);     // fixedPriority != 0
   ListenerId addKeyListener(KeyListener l, Node* node);                     // node must be on stage
@@ -68,9 +78,14 @@ class EventDispatcher {
 
  private:
   struct Entry;
-  std::vector<std::shared_ptr<Entry>> entries_;
-  int nextId_ = 1;
+  using EntryPtr = std::shared_ptr<Entry>;
   struct Claim;
+  ListenerId add(EntryPtr entry);
+  std::vector<EntryPtr> ordered(bool touch) const;
+  void began(Touch& touch);
+  void follow(TouchPhase phase, Touch& touch);
+  std::vector<EntryPtr> entries_;
+  int nextId_ = 1;
   std::vector<Claim> claims_;
 };
 

@@ -1,5 +1,6 @@
 // Files: the assets root (the engine's default path) first, then appended search paths in order; the
-// writable path inside the data folder.
+// writable path inside the data folder. Main thread only. A search path added twice is kept once (the app
+// may be launched more than once in one process).
 #pragma once
 
 #include <string>
@@ -19,8 +20,11 @@ class Files {
   // root/path1/file, ... that exists; "" when none does.
   std::string fullPath(const std::string& file) const;
   bool exists(const std::string& file) const { return !fullPath(file).empty(); }
+  // The whole file found by fullPath; false (and `out` untouched) when missing or unreadable. Silent: the
+  // caller knows what the file was for and logs that.
   bool readText(const std::string& file, std::string* out) const;
-  // Ends with '/'. Created on first use.
+  // Ends with '/'. Created (mkdir -p) when asked for. Default: $XDG_DATA_HOME/marketday/, else
+  // $HOME/.local/share/marketday/.
   std::string writablePath() const;
   void setWritablePath(const std::string& dir);
 
@@ -31,5 +35,8 @@ class Files {
 };
 
 inline Files& files() { return Files::instance(); }
+
+// mkdir -p (mode 0755); true when the folder exists afterwards.
+bool makeDirectories(const std::string& dir);
 
 }  // namespace eng

@@ -10,7 +10,8 @@ namespace eng {
 
 using JavaStaticStringMethod = std::function<void(const std::string&)>;
 
-// In-process Java part: registers class "a/b/C", method, signature "(Ljava/lang/String;)V".
+// In-process Java part: registers class "a/b/C", method, signature "(Ljava/lang/String;)V"; registering
+// the same three again replaces the method. Thread-safe; methods are called without any lock held.
 void registerJavaStaticMethod(const std::string& cls, const std::string& method, const std::string& signature,
                               JavaStaticStringMethod fn);
 void clearJavaStaticMethods();
@@ -21,7 +22,7 @@ struct JavaBackend {
                      const std::string& arg)>
       callStatic;  // returns false when the class or method cannot be found
 };
-void setJavaBackend(JavaBackend backend);
+void setJavaBackend(JavaBackend backend);  // an empty callStatic: back to the registry
 
 // Returns false, and logs "Failed to find static method id of %s" (class.method), when not found.
 bool callStaticVoidMethod(const std::string& cls, const std::string& method, const std::string& signature,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/events.h"
 #include "engine/sprite.h"
 
 namespace eng {
@@ -13,6 +14,8 @@ class MenuItemImage : public Node {
  public:
   using Callback = std::function<void(Ref* sender)>;
   // Normal and pressed (selected) image; `onTap` runs when a touch that began on the item ends on it.
+  // The images are child sprites filling the item's content (the normal image's size); an empty
+  // selected file means the normal image also shows while pressed.
   static MenuItemImage* create(const std::string& normal, const std::string& selected, Callback onTap);
   const char* kind() const override { return "menuitem"; }
   void setNormalImage(const std::string& file);
@@ -41,17 +44,23 @@ class Menu : public Layer {
  public:
   static Menu* create(std::vector<MenuItemImage*> items);
   static Menu* create(MenuItemImage* item) { return create(std::vector<MenuItemImage*>{item}); }
+  ~Menu() override;
   bool init() override;
   const char* kind() const override { return "menu"; }
-  void addItem(MenuItemImage* item);
+  void addItem(MenuItemImage* item);  // as a child
   void setEnabled(bool e) { enabled_ = e; }
   bool isEnabled() const { return enabled_; }
   void onEnterStage() override;
   void onExitStage() override;
 
  private:
-  std::vector<MenuItemImage*> items_;
-  MenuItemImage* active_ = nullptr;
+  // The topmost visible, enabled item whose bounding box holds the point (design units), or nullptr.
+  MenuItemImage* itemAt(Vec2 world) const;
+  bool touchBegan(Touch& touch);
+  void touchMoved(Touch& touch);
+  void touchEnded(Touch& touch);
+  void forgetActive();
+  MenuItemImage* active_ = nullptr;  // the item the touch began on (retained)
   bool enabled_ = true;
   int listener_ = 0;
 };

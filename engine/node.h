@@ -35,7 +35,9 @@ class Node : public Ref {
   // Stage call-ins, in this order for a scene that is run or faded to:
   // onEnterStage (the scene becomes the director's incoming scene), onEntered (its enter transition has
   // finished; right after onEnterStage when run without transition), onExitStage (it leaves the director).
-  // Children added to a node on stage get onEnterStage and onEntered at once. Overrides call the base.
+  // Children added to a node on stage get onEnterStage at once, and onEntered at once when the node's own
+  // enter transition has finished (else together with it). Removing a child on stage gives it onExitStage.
+  // Overrides call the base.
   virtual void onEnterStage();
   virtual void onEntered();
   virtual void onExitStage();
@@ -96,6 +98,7 @@ class Node : public Ref {
   bool isVisible() const { return visible_; }
   void setVisible(bool v) { visible_ = v; }
   int localZOrder() const { return localZ_; }
+  // A changed z-order counts as a new arrival: the node goes on top of the siblings that share it.
   void setLocalZOrder(int z);
   float globalZOrder() const { return globalZ_; }
   void setGlobalZOrder(float z) { globalZ_ = z; }
@@ -138,6 +141,10 @@ class Node : public Ref {
 
  private:
   void attach(Node* child, int z);
+  bool isAncestorOrSelf(const Node* node) const;
+  Node* addStandIn(const std::string& name);
+  template <class F>
+  void forEachChildSafely(F f);
   std::string name_;
   int tag_ = -1;
   Vec2 position_;
@@ -148,6 +155,7 @@ class Node : public Ref {
   uint8_t opacity_ = 255;
   bool visible_ = true;
   bool running_ = false;
+  bool entered_ = false;  // onEntered given since the last onEnterStage
   bool standIn_ = false;
   int localZ_ = 0;
   float globalZ_ = 0;

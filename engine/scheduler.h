@@ -16,12 +16,13 @@ class Scheduler {
   // target is released; scheduling the same key on the same target again replaces it.
   void schedule(const std::string& key, Node* target, float interval, std::function<void(float)> fn, bool once = false);
   void unschedule(const std::string& key, Node* target);
-  void unscheduleAllFor(Node* target);
+  void unscheduleAllFor(Node* target);  // also called when a node is released
   bool isScheduled(const std::string& key, Node* target) const;
   // Thread-safe: `fn` runs on the main thread at the start of the next frame.
   void performInMainThread(std::function<void()> fn);
 
   void update(double dt);  // director hook
+  void clear();            // drops every timer and queued hand-over (director reset)
 
  private:
   struct Timer {
@@ -31,9 +32,13 @@ class Scheduler {
     std::function<void(float)> fn;
     bool once, dead;
   };
-  std::vector<Timer> timers_;
+  // Timers scheduled while update() runs wait in added_ until it has finished; removed ones are marked
+  // dead and swept afterwards, so a call-back may (un)schedule anything, itself included.
+  void sweep();
+  std::vector<Timer> timers_, added_;
+  bool updating_ = false;
   std::mutex mainMutex_;
-  std::vector<std::function<void()>> mainQueue_;
+  std::vector<std::function<void()>> mainQueue_, mainRunning_;
 };
 
 }  // namespace eng

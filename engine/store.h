@@ -1,8 +1,14 @@
-// The persistent key-value store (bool, int, string), kept in SQLite in the data folder.
-// Every write is committed before it returns (a killed process loses nothing already written); reads come
-// from memory. Safe to use from several threads at once. A store file that cannot be opened or is damaged is
-// moved aside ("<file>.broken-<n>") with one log line and a fresh store is started. Writes are observed
-// (Ev::Store).
+// The persistent key-value store (bool, int, string), kept in SQLite in the data folder (table
+// kv(key, type, value), values as text). Every write is committed before it returns (a killed process loses
+// nothing already written); reads come from memory. Safe to use from several threads at once. A store file
+// that cannot be opened or is damaged is moved aside ("<file>.broken-<n>") with one log line and a fresh
+// store is started; a file locked by another process is left alone and the keys are kept in memory. Writes
+// are observed (Ev::Store).
+//
+// Reading a key with another type than it was written with: a bool reads as int 1/0 and as string
+// "true"/"false"; an int reads as bool "nonzero" and as its decimal text; a string reads as bool true for
+// "true" or a nonzero number, false for "false" or 0, as int for a decimal number ("true"/"false" as 1/0);
+// any other string reads as the default.
 #pragma once
 
 #include <memory>
@@ -14,9 +20,11 @@ namespace eng {
 class Store {
  public:
   static Store& instance();
-  // Opens (or creates) DIR/store.sqlite; before open() the store lives in memory only.
+  // Opens (or creates) DIR/store.sqlite (DIR made with mkdir -p) and reads it in; keys held in memory
+  // before are replaced by the file's. Before open() (and after close()) the store lives in memory only.
+  // False when the keys stay in memory only.
   bool open(const std::string& dataDir);
-  void close();
+  void close();  // keeps the keys read so far, in memory
 
   bool getBool(const std::string& key, bool defaultValue);
   int getInt(const std::string& key, int defaultValue);
@@ -27,9 +35,10 @@ class Store {
   bool has(const std::string& key);
   // Type a key was last written with ("bool", "int", "string"), or "" when absent.
   std::string typeOf(const std::string& key);
-  void clearForTests();
+  void clearForTests();  // drops every key, in memory and in the file
 
  private:
+  void write(const std::string& key, const char* type, const std::string& text);
   Store();
   ~Store();
   struct Impl;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/geometry.h"
@@ -31,14 +32,16 @@ class TextureCache {
  public:
   static TextureCache& instance();
   // The texture of an image file (found through the search paths, or a full path), decoded once and kept
-  // until the cache is emptied; nullptr (logged once per file) when it is missing or not an image.
+  // until the cache is emptied; nullptr (logged once per file) when it is missing or not an image. A file
+  // that was missing is looked for again next time (a capture may have written it since).
   Texture* addImage(const std::string& file);
   void removeAllTextures();
   void removeTextureForKey(const std::string& file);
   size_t count() const { return textures_.size(); }
 
  private:
-  std::map<std::string, Texture*> textures_;
+  std::map<std::string, Texture*> textures_;  // one reference each
+  std::set<std::string> reported_;             // files whose failure was logged
 };
 
 }  // namespace eng

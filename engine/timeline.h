@@ -30,7 +30,8 @@ class Timeline {
   void play(const std::string& animation, bool loop);
   // Moves to a frame (its keyframes are applied at once) and pauses there.
   void gotoFrameAndPause(int frame);
-  // Moves to a frame and plays on to the end of the file's frames (or the current animation's end).
+  // Moves to a frame and plays on to the end of the file's frames (or the current animation's end, looping
+  // back to its start, when the frame lies in it). Not an animation start: nothing is emitted.
   void gotoFrameAndPlay(int frame, bool loop);
   void pause();
   void resume();
@@ -49,19 +50,25 @@ class Timeline {
   void step(double dt);
   // Node hook: the target is being released.
   void detach();
+  // Node hook: `node` is being released; drops it as the target or as the node of a track.
+  void forgetNode(const Node* node);
 
  private:
   Timeline() = default;
+  void bindTracks();
   void apply(double frame);
+  void finish();
   std::string file_;
   std::shared_ptr<const TimelineData> data_;
   Node* target_ = nullptr;
   std::vector<Node*> bound_;  // node of each track on the target
+  std::vector<int> segment_;  // key segment each track last wrote (a held value is written only once)
   std::string current_;
   double frame_ = 0;
   int start_ = 0, end_ = 0;
   bool loop_ = false;
   bool playing_ = false;
+  bool resumable_ = false;  // a range is under way (not yet finished)
   std::function<void(const std::string&)> onFinished_;
 };
 

@@ -7,7 +7,12 @@
 
 namespace eng {
 
+// Observed, then handed to the back end; true when no back end is set.
 bool openURL(const std::string& url);
-void setUrlBackend(std::function<bool(const std::string&)> backend);
+void setUrlBackend(std::function<bool(const std::string&)> backend);  // an empty function: none
+
+// Hands an http://, https:// or market:// link to "xdg-open" as its one argument (fork and exec, no shell,
+// not waited for). Any other link, or one with blanks or control characters, is refused (false).
+bool openWithSystem(const std::string& url);
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/loadAd.h"
 #include "engine/events.h"
@@ -72,9 +73,14 @@ class ActivityFrame {
   void burstAt(eng::Vec2 p);     // move the touch burst to p and restart it (only while touch is allowed)
   void burstMove(eng::Vec2 p);
   void burstStop();
-  void eyeFollow(float factor, eng::Vec2 p);  // iMover(factor, eyeBalls, eyeOrigin, p) when there is an eye
+  // iMover(factor, eyeBalls, eyeOrigin, touch) when the scene has eye follow; p is turned back into design
+  // units first, since iMover compares it with the eye's world position.
+  void eyeFollow(float factor, eng::Vec2 p);
   void eyesBack();
-  // Each returns true when it hit (and acted).
+  // Whether p (layer space) lies in node's bounding box, taken in node's parent space; false for null.
+  bool hits(eng::Node* node, eng::Vec2 p) const;
+  // Each returns true when it hit (and acted). tryCamera does not act (and returns false) while
+  // cameraEnabled is clear.
   bool tryHome(eng::Vec2 p);
   bool tryNext(eng::Vec2 p);
   bool tryCamera(eng::Vec2 p);
@@ -111,6 +117,14 @@ class ActivityFrame {
   eng::Sprite* cardCross = nullptr;
   eng::Sprite* cardSave = nullptr;
   bool cameraEnabled = false;
+
+ private:
+  eng::Node* lookUp(const char* name);
+  void setButtonsVisible(bool visible);
+  void keep(eng::Ref* ref);
+  void startCapture();
+  eng::Node* hiddenOnCapture_ = nullptr;
+  std::vector<eng::Ref*> kept_;  // made when built, added when the scene enters the stage
 };
 
 // The character keys, in reading order, and which of them read false (the chosen one or ones).

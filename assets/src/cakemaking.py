@@ -1,0 +1,232 @@
+"""Writes the cake-making scene files and decoration images (placeholder art of our own).
+
+The scene timeline is one story in frame order: each step's pause frame shows the state between two
+animations, so pausing there ends the hint and leaves every other node as the story has it.
+"""
+import json
+import os
+
+from pngwrite import disc, write_png
+
+ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+
+
+def node(name, kind="node", pos=(0, 0), size=None, look=None, image=None, children=(), **extra):
+    n = {"name": name, "kind": kind, "pos": list(pos)}
+    if size:
+        n["size"] = list(size)
+    if look:
+        n["look"] = look
+    if image:
+        n["image"] = image
+    if children:
+        n["children"] = list(children)
+    n.update(extra)
+    return n
+
+
+def look(color, label="", shape="rect"):
+    return {"color": color, "label": label, "shape": shape}
+
+
+def sprite(name, pos, size, color, label="", shape="rect", **extra):
+    return node(name, "sprite", pos, size, look(color, label, shape), **extra)
+
+
+# ---- the timeline story (frames at 60 per second)
+ANIMS = [
+    ("itemsCome", 0, 60), ("handArrowMove1", 80, 130), ("eggBreak", 150, 200), ("milkCome", 210, 250),
+    ("handArrowMove2", 260, 295), ("milkDrop", 310, 360), ("choclateCome", 370, 420),
+    ("handArrowMove3", 430, 520), ("choclateDrop", 540, 600), ("sugarCome", 610, 660),
+    ("handArrowMove4", 670, 770), ("sugarDrop", 790, 850), ("machineCome", 860, 900),
+    ("handArrowMove5", 910, 1170), ("machineAni", 1190, 1290), ("cakeBowlCome", 1300, 1350),
+    ("handArrowMove6", 1360, 1460), ("cakePour", 1480, 1540), ("ovenCome", 1550, 1600),
+    ("handArrowMove7", 1610, 1660), ("cakeMoveToOven", 1680, 1740), ("handArrowMove8", 1750, 1800),
+    ("cakeBake", 1820, 1900),
+]
+GRID_START = 2010
+for g in range(1, 6):
+    ANIMS.append(("itemGridCome%d" % g, GRID_START + 40 * (g - 1), GRID_START + 40 * (g - 1) + 30))
+FRAME = {name: (a, b) for name, a, b in ANIMS}
+
+ITEMS = [  # name, home, colour, label, comes with, leaves with
+    ("egg", (173.46, 216.94), "#fff4d6", "egg", "itemsCome", "eggBreak"),
+    ("milk", (160.03, 251.16), "#e8f0ff", "milk", "milkCome", "milkDrop"),
+    ("choclate", (150.74, 234.38), "#6b3b1f", "chocolate", "choclateCome", "choclateDrop"),
+    ("sugar", (145.65, 224.75), "#ffffff", "sugar", "sugarCome", "sugarDrop"),
+    ("machine", (132.35, 248.22), "#b0b8c0", "mixer", "machineCome", "machineAni"),
+]
+BOWL = (649.14, 287.19)
+TIN = (223.5, 245.62)
+OVEN = (480, 480)
+OVEN_BUTTON = (640, 480)
+PLATE = (420, 360)
+PLATE_SIZE = (300, 180)
+GRID_IN = [(560 + 90 * (i % 3), 200 - 90 * (i // 3)) for i in range(6)]
+GRID_OUT_X = 1400
+CAKE_PLACES = [(415, 383), (412, 387), (413, 376), (432, 370), (426, 379)]
+GROUP_COLOURS = ["#ff6f91", "#ffc75f", "#845ec2", "#00c9a7", "#f9f871"]
+NUMBER_COLOURS = [(255, 99, 132), (255, 159, 64), (255, 205, 86), (75, 192, 192), (54, 162, 235), (153, 102, 255)]
+
+
+def appear(node_name, anim, grow=True):
+    """Visible from the animation's first frame, growing to full size."""
+    a, b = FRAME[anim]
+    tracks = [{"node": node_name, "prop": "visible", "keys": [[0, 0], [a, 1]]}]
+    if grow:
+        tracks.append({"node": node_name, "prop": "scale", "keys": [[0, 0, 0], [a, 0, 0], [b, 1, 1]]})
+    return tracks
+
+
+def appear_then_vanish(node_name, come, leave):
+    a, b = FRAME[come]
+    c, d = FRAME[leave]
+    return [
+        {"node": node_name, "prop": "visible", "keys": [[0, 0], [a, 1], [d, 0]]},
+        {"node": node_name, "prop": "scale", "keys": [[0, 0, 0], [a, 0, 0], [b, 1, 1], [c, 1, 1], [d, 0, 0]]},
+    ]
+
+
+def hand_tracks():
+    """The hint hand: hidden at every pause frame, sliding from the item to its target during each hint."""
+    hints = [("handArrowMove%d" % (i + 1), ITEMS[i][1], BOWL) for i in range(5)]
+    hints += [("handArrowMove6", BOWL, TIN), ("handArrowMove7", TIN, OVEN), ("handArrowMove8", OVEN_BUTTON, OVEN_BUTTON)]
+    vis, pos = [[0, 0]], [[0, 100, 100]]
+    for name, start, end in hints:
+        a, b = FRAME[name]
+        vis += [[a, 1], [b + 1, 0]]
+        pos += [[a, start[0] + 30, start[1] - 40], [b, end[0] + 30, end[1] - 40]]
+    return [{"node": "handArrow", "prop": "visible", "keys": vis},
+            {"node": "handArrow", "prop": "position", "keys": pos}]
+
+
+def grid_tracks():
+    tracks = []
+    for g in range(1, 6):
+        for i in range(6):
+            name = ("dec" if g == 1 else "dec%d" % g) + str(i + 1)
+            inside = GRID_IN[i]
+            keys = [[0, GRID_OUT_X, inside[1]]]
+            for k in range(1, 6):
+                a, b = FRAME["itemGridCome%d" % k]
+                if k == g:
+                    keys += [[a, GRID_OUT_X, inside[1]], [b, inside[0], inside[1]]]
+                else:
+                    keys += [[a, GRID_OUT_X, inside[1]], [b, GRID_OUT_X, inside[1]]]
+            tracks.append({"node": name, "prop": "position", "keys": keys})
+    return tracks
+
+
+def scene_tracks():
+    tracks = hand_tracks() + grid_tracks()
+    for name, _, _, _, come, leave in ITEMS:
+        tracks += appear_then_vanish(name, come, leave)
+    tracks += [{"node": "batter", "prop": "visible", "keys": [[0, 0], [FRAME["machineAni"][0], 1]]}]
+    tracks += [{"node": "bowl1", "prop": "visible", "keys": [[0, 1], [FRAME["cakePour"][1], 0]]}]
+    tracks += appear_then_vanish("cakeBowl", "cakeBowlCome", "cakeMoveToOven")
+    for name in ("oven", "ovenBtn"):
+        a, b = FRAME["ovenCome"]
+        c, d = FRAME["cakeBake"]
+        tracks.append({"node": name, "prop": "visible", "keys": [[0, 0], [a, 1], [d, 0]]})
+        tracks.append({"node": name, "prop": "opacity", "keys": [[0, 0], [a, 0], [b, 255], [c, 255], [d, 0]]})
+    c, d = FRAME["cakeBake"]
+    tracks.append({"node": "plate", "prop": "visible", "keys": [[0, 0], [c + 40, 1]]})
+    tracks.append({"node": "plate", "prop": "opacity", "keys": [[0, 0], [c + 40, 0], [d, 255]]})
+    return tracks
+
+
+def girl():
+    eye = node("eyeBallsBone", "bone", (0, 8), children=[sprite("eyeBalls", (0, 0), (44, 12), "#222222", "", "ellipse")])
+    face = node("faceBone", "bone", (80, 300), children=[sprite("face", (0, 0), (110, 110), "#ffd9b3", "", "ellipse"), eye])
+    centre = node("centreBone", "bone", (0, 0), children=[node("centerBone", "bone", (0, 0), children=[face])])
+    body = sprite("body", (80, 130), (150, 260), "#f48fb1", "baker")
+    return node("girl", "node", (870, 60), (160, 380), children=[body, centre], anchor=[0.5, 0])
+
+
+def plate():
+    w, h = PLATE_SIZE
+    origin = (PLATE[0] - w / 2, PLATE[1] - h / 2)
+    layers = [sprite("cake", (w / 2, h / 2 - 10), (220, 120), "#f3c98b", "cake")]
+    for g, place in enumerate(CAKE_PLACES):
+        layers.append(node("item%d" % (g + 1), "sprite", (place[0] - origin[0], place[1] - origin[1]), (70, 70),
+                           image="item%d/1.png" % (g + 1), z=2 + g))
+    layers.append(sprite("item6", (w / 2 - 80, h / 2 + 30), (40, 40), "#ffffff", "*", "ellipse", z=8))
+    layers.append(sprite("item7", (w / 2 + 80, h / 2 + 30), (40, 40), "#ff4081", "*", "ellipse", z=8))
+    return node("plate", "sprite", PLATE, PLATE_SIZE, look("#eeeeee", "", "ellipse"), children=layers)
+
+
+def frame_nodes():
+    chars = [sprite(n, (380, 300), (160, 260), c, label, z=10) for n, c, label in
+             [("b1", "#64b5f6", "boy 1"), ("b2", "#4db6ac", "boy 2"), ("g1", "#f06292", "girl 1"), ("g2", "#ba68c8", "girl 2")]]
+    popup = node("popUp", "node", (480, 320), z=9, children=[
+        sprite("popBg", (0, 0), (520, 360), "#fff8e1", "", z=0, children=[sprite("text", (260, 300), (360, 60), "#ff7043", "Cake Making")])])
+    buttons = [sprite("home", (45, 40), (70, 70), "#8bc34a", "home", "ellipse"),
+               sprite("camera", (135, 40), (70, 70), "#90a4ae", "camera", "ellipse"),
+               sprite("next", (905, 590), (80, 70), "#ffb300", "next")]
+    return chars + [popup] + buttons
+
+
+def scene():
+    children = [sprite("kitchen", (480, 320), (960, 640), "#fbe9e7", "", z=-1),
+                sprite("table", (480, 150), (960, 220), "#d7ccc8", "", z=-1)]
+    children.append(sprite("bowl1", BOWL, (170, 110), "#90caf9", "bowl", "ellipse",
+                           children=[sprite("batter", (85, 70), (130, 40), "#ffe0b2", "batter", "ellipse")]))
+    children.append(node("dummy", "node", BOWL, (150, 100), anchor=[0.5, 0.5]))
+    for name, home, colour, label, _, _ in ITEMS:
+        children.append(sprite(name, home, (70, 90), colour, label, visible=False, z=3))
+    children.append(sprite("cakeBowl", TIN, (150, 70), "#a1887f", "cake tin", visible=False, z=2))
+    children.append(sprite("oven", OVEN, (240, 160), "#455a64", "oven", visible=False))
+    children.append(node("ovenDummy", "node", OVEN, (240, 160), anchor=[0.5, 0.5]))
+    children.append(sprite("ovenBtn", OVEN_BUTTON, (56, 56), "#e53935", "bake", "ellipse", visible=False))
+    children.append(plate())
+    for g in range(1, 6):
+        children.append(node("selecItem%d" % g, "sprite", (480, 320), (70, 70), image="item%d/1.png" % g, z=9))
+        for i in range(6):
+            name = ("dec" if g == 1 else "dec%d" % g) + str(i + 1)
+            children.append(node(name, "sprite", (GRID_OUT_X, GRID_IN[i][1]), (70, 70),
+                                 image="item%d/%d.png" % (g, i + 1), z=4))
+    btns = [sprite("btn%d" % (i + 1), (70, 540 - 95 * i), (80, 80), GROUP_COLOURS[i], "deco %d" % (i + 1), "ellipse")
+            for i in range(5)]
+    children.append(node("btns", "node", (-220, 0), children=btns, z=4))
+    children.append(sprite("handArrow", (100, 100), (60, 60), "#ffeb3b", "hand", z=8, visible=False))
+    children.append(girl())
+    children += frame_nodes()
+    return {"fps": 60, "root": node("cakeMaking", "node", (0, 0), (960, 640), children=children),
+            "animations": [{"name": n, "start": a, "end": b} for n, a, b in ANIMS], "tracks": scene_tracks()}
+
+
+def girl_timeline():
+    return {"fps": 60, "root": girl(), "animations": [{"name": "ani1", "start": 0, "end": 60}],
+            "tracks": [{"node": "faceBone", "prop": "rotation", "keys": [[0, -3], [30, 3], [60, -3]]},
+                       {"node": "body", "prop": "scale", "keys": [[0, 1, 1], [30, 1.02, 0.98], [60, 1, 1]]}]}
+
+
+def buttons_timeline():
+    pulse = [{"node": "btn%d" % (i + 1), "prop": "scale", "keys": [[40, 1, 1], [60, 1.08, 1.08], [80, 1, 1]]} for i in range(5)]
+    return {"fps": 60, "root": node("btns", "node"),
+            "animations": [{"name": "btnsCome", "start": 0, "end": 30}, {"name": "btnsAni", "start": 40, "end": 80}],
+            "tracks": [{"node": "", "prop": "position", "keys": [[0, -220, 0], [30, 0, 0]]}] + pulse}
+
+
+def write_json(rel, data):
+    path = os.path.join(ASSETS, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as out:
+        json.dump(data, out, indent=1)
+        out.write("\n")
+
+
+def images():
+    for g in range(1, 6):
+        os.makedirs(os.path.join(ASSETS, "item%d" % g), exist_ok=True)
+        ring = tuple(int(GROUP_COLOURS[g - 1][k:k + 2], 16) for k in (1, 3, 5))
+        for n in range(1, 7):
+            write_png(os.path.join(ASSETS, "item%d/%d.png" % (g, n)), 64, 64,
+                      disc(64, NUMBER_COLOURS[n - 1], ring, petals=n + 2))
+
+
+if __name__ == "__main__":
+    write_json("scenes/cakeMaking.csb", scene())
+    write_json("Armatures/girl2ForCake.csb", girl_timeline())
+    write_json("Armatures/cakeBtns.csb", buttons_timeline())
+    images()

@@ -1,0 +1,64 @@
+// The Java helper: static methods registered in-process, or a real JVM back end when one is installed.
+// Calls run outside the lock: a Java method may call back into the library, which may send again.
+#include "engine/java.h"
+
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "engine/log.h"
+
+namespace eng {
+namespace {
+
+using MethodKey = std::tuple<std::string, std::string, std::string>;  // class, method, signature
+
+struct Java {
+  std::mutex mutex;
+  std::map<MethodKey, JavaStaticStringMethod> methods;
+  JavaBackend backend;
+};
+
+Java& java() {
+  static Java* j = new Java;  // never destroyed: a JVM thread may call in while the process exits
+  return *j;
+}
+
+}  // namespace
+
+void registerJavaStaticMethod(const std::string& cls, const std::string& method, const std::string& signature,
+                              JavaStaticStringMethod fn) {
+  std::lock_guard<std::mutex> lock(java().mutex);
+  java().methods[MethodKey(cls, method, signature)] = std::move(fn);
+}
+
+void clearJavaStaticMethods() {
+  std::lock_guard<std::mutex> lock(java().mutex);
+  java().methods.clear();
+}
+
+void setJavaBackend(JavaBackend backend) {
+  std::lock_guard<std::mutex> lock(java().mutex);
+  java().backend = std::move(backend);
+}
+
+bool callStaticVoidMethod(const std::string& cls, const std::string& method, const std::string& signature,
+                          const std::string& arg) {
+  JavaBackend backend;
+  JavaStaticStringMethod fn;
+  {
+    std::lock_guard<std::mutex> lock(java().mutex);
+    backend = java().backend;
+    auto it = java().methods.find(MethodKey(cls, method, signature));
+    if (it != java().methods.end()) fn = it->second;
+  }
+  bool found = backend.callStatic ? backend.callStatic(cls, method, signature, arg) : static_cast<bool>(fn);
+  if (!found) {
+    log("Failed to find static method id of %s", (cls + "." + method).c_str());
+    return false;
+  }
+  if (!backend.callStatic) fn(arg);
+  return true;
+}
+
+}  // namespace eng

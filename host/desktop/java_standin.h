@@ -1,0 +1,75 @@
+// The stand-in for the Java part of the app (docs/desktop.md). It receives every message the game sends to
+// "RecieveCppMessage". Silent, it only takes them (the bridge traces them); simulating, it answers as the
+// app's Java part would: at fixed game times, from a thread of its own, through the library's native entry.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class JavaStandIn {
+ public:
+  enum class Mode { Silent, Sim };
+  enum class Card { None, Interstitial, Rewarded };
+
+  // `galleryDir`: where "savePhoto" puts the numbered copies of the captured photo.
+  JavaStandIn(Mode mode, std::string galleryDir);
+  JavaStandIn(const JavaStandIn&) = delete;
+  JavaStandIn& operator=(const JavaStandIn&) = delete;
+  ~JavaStandIn();
+
+  // Registers (replaces) the Java method the bridge calls.
+  void install();
+
+  // Main thread, after every frame: sends the answers that are due.
+  void tick();
+
+  // What the window and the shots show over the game.
+  struct View {
+    bool banner = false;
+    int bannerPixels = 0;  // banner height in screen pixels
+    Card card = Card::None;
+    float cardLeft = 0;  // 0..1 of the card's time still to run
+  };
+  View view() const;
+  // True while a card covers the screen: touches that begin then, and the back key, do not reach the game.
+  bool blocksInput() const;
+
+  // Every message received so far (any mode), in order.
+  std::vector<std::string> received() const;
+
+ private:
+  struct Pending {
+    double due;  // game seconds
+    long order;
+    std::function<void()> act;
+  };
+  void receive(const std::string& text);  // any thread
+  void act(const std::string& name);      // with mutex_ held
+  void later(double seconds, std::function<void()> fn);
+  void showCard(Card card, double seconds);
+  void answerBanner();
+  void savePhoto();
+
+  Mode mode_;
+  std::string galleryDir_;
+  mutable std::mutex mutex_;
+  std::vector<Pending> pending_;
+  std::vector<std::string> received_;
+  long nextOrder_ = 0;
+  bool banner_ = false;
+  int bannerPixels_ = 0;
+  Card card_ = Card::None;
+  double cardFrom_ = 0, cardUntil_ = 0;
+};
+
+// The Java part's answer text: {"calling_method_name":NAME,"calling_method_params":{"bundleid":BUNDLE}}.
+std::string javaMessage(const char* name, const std::string& bundle);
+
+// Hands one message to the library's native entry on a thread of its own and waits for it to return.
+void sendToNative(const std::string& text);
+
+}  // namespace host

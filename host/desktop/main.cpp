@@ -1,0 +1,2 @@
+// placeholder until the host main lands
+int main() { return 0; }

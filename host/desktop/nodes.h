@@ -1,0 +1,25 @@
+// Finding the nodes a scenario names, and the tree dump a scenario author reads to find them.
+#pragma once
+
+#include <string>
+
+#include "engine/geometry.h"
+
+namespace eng {
+class Node;
+}
+
+namespace host {
+
+// NAME or "a/b/c": the first node, depth-first in child order from `root` (itself included), whose own name
+// is the last step and whose parent, grandparent, ... carry the earlier steps, nearest first.
+eng::Node* findNode(eng::Node* root, const std::string& path);
+
+// The centre of the node's bounding box in world space (design units).
+eng::Vec2 nodePoint(const eng::Node* node);
+
+// The tree below `root` as indented JSON text: per node its name, kind, position, world box, z-orders,
+// visibility, opacity and children in child order.
+std::string treeJson(const eng::Node* root);
+
+}  // namespace host

@@ -1,0 +1,345 @@
+#include "host/desktop/scenario.h"
+
+#include <jansson.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace host {
+namespace {
+
+// The command table: the command's words, then its arguments as "type[=default]:LABEL". Types:
+//   s seconds (>= 0)   x coordinate   i whole number   n whole number >= 0   p whole number >= 1
+//   o opacity 0-255    b true|false   N node name or path   K key or name   F plain file name
+//   R the rest of the line after one blank   J optional JSON object (the rest of the line)
+struct Syntax {
+  const char* words;
+  Op op;
+  const char* args;
+};
+
+constexpr Syntax kSyntax[] = {
+    {"wait", Op::Wait, "s:SECONDS"},
+    {"until scene", Op::UntilScene, "K:NAME s=30:SECONDS"},
+    {"frames", Op::Frames, "n:N"},
+    {"down", Op::Down, "x:X x:Y n=0:ID"},
+    {"move", Op::Move, "x:X x:Y n=0:ID"},
+    {"up", Op::Up, "x:X x:Y n=0:ID"},
+    {"cancel", Op::Cancel, "x:X x:Y n=0:ID"},
+    {"tap", Op::Tap, "x:X x:Y"},
+    {"drag", Op::Drag, "x:X1 x:Y1 x:X2 x:Y2 p=10:STEPS"},
+    {"tapnode", Op::TapNode, "N:NAME"},
+    {"dragnode", Op::DragNode, "N:NAME N:TARGET p=10:STEPS"},
+    {"rubnode", Op::RubNode, "N:NAME N:TARGET n:COUNT"},
+    {"key back", Op::KeyBack, ""},
+    {"java", Op::Java, "R:TEXT"},
+    {"store bool", Op::StoreBool, "K:KEY b:VALUE"},
+    {"store int", Op::StoreInt, "K:KEY i:N"},
+    {"store string", Op::StoreString, "K:KEY R:TEXT"},
+    {"background", Op::Background, ""},
+    {"foreground", Op::Foreground, ""},
+    {"shot", Op::Shot, "F:NAME"},
+    {"tree", Op::Tree, "F:NAME"},
+    {"mark", Op::Mark, ""},
+    {"close", Op::Close, ""},
+    {"expect scene", Op::ExpectScene, "K:NAME"},
+    {"expect key bool", Op::ExpectKeyBool, "K:KEY b:VALUE"},
+    {"expect key int", Op::ExpectKeyInt, "K:KEY i:N"},
+    {"expect key string", Op::ExpectKeyString, "K:KEY R:TEXT"},
+    {"expect sent", Op::ExpectSent, "K:NAME J:PARAMS"},
+    {"expect not-sent", Op::ExpectNotSent, "K:NAME"},
+    {"expect effect", Op::ExpectEffect, "R:PATH"},
+    {"expect not-effect", Op::ExpectNotEffect, "R:PATH"},
+    {"expect music", Op::ExpectMusic, "R:PATH"},
+    {"expect url", Op::ExpectUrl, "R:URL"},
+    {"expect log", Op::ExpectLog, "R:TEXT"},
+    {"expect anim", Op::ExpectAnim, "K:NAME"},
+    {"expect not-anim", Op::ExpectNotAnim, "K:NAME"},
+    {"expect visible", Op::ExpectVisible, "N:NAME b:VALUE"},
+    {"expect opacity", Op::ExpectOpacity, "N:NAME o:N"},
+    {"expect position", Op::ExpectPosition, "N:NAME x:X x:Y"},
+    {"expect exit", Op::ExpectExit, ""},
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string> splitWords(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+// Reads a line from left to right: blank-separated tokens ("quoted tokens" may hold blanks) and the rest.
+class Cursor {
+ public:
+  explicit Cursor(const std::string& line) : s_(line) {}
+  void skipBlanks() {
+    while (pos_ < s_.size() && isBlank(s_[pos_])) ++pos_;
+  }
+  bool atEnd() {
+    skipBlanks();
+    return pos_ >= s_.size();
+  }
+  // False at the end of the line; `error` is set for a quote that is not closed.
+  bool token(std::string* out, std::string* error) {
+    if (atEnd()) return false;
+    if (s_[pos_] != '"') {
+      size_t start = pos_;
+      while (pos_ < s_.size() && !isBlank(s_[pos_])) ++pos_;
+      *out = s_.substr(start, pos_ - start);
+      return true;
+    }
+    size_t close = s_.find('"', pos_ + 1);
+    if (close == std::string::npos || (close + 1 < s_.size() && !isBlank(s_[close + 1]))) {
+      *error = "unterminated quoted name";
+      return false;
+    }
+    *out = s_.substr(pos_ + 1, close - pos_ - 1);
+    pos_ = close + 1;
+    return true;
+  }
+  // The rest of the line after exactly one blank; false when nothing (not even the blank) follows.
+  bool rest(std::string* out) {
+    if (pos_ >= s_.size() || !isBlank(s_[pos_])) return false;
+    *out = s_.substr(pos_ + 1);
+    pos_ = s_.size();
+    return true;
+  }
+  size_t position() const { return pos_; }
+  void seek(size_t p) { pos_ = p; }
+
+ private:
+  const std::string& s_;
+  size_t pos_ = 0;
+};
+
+// Decimal only: an optional sign, digits, an optional fraction; no exponent, no hex, no inf or nan.
+bool parseDecimal(const std::string& text, double* out) {
+  size_t i = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+  size_t digits = 0, dots = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      ++digits;
+    } else if (text[i] == '.' && dots == 0) {
+      ++dots;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  *out = std::strtod(text.c_str(), nullptr);
+  return std::isfinite(*out);
+}
+
+bool parseWhole(const std::string& text, double* out) {
+  if (text.find('.') != std::string::npos || !parseDecimal(text, out)) return false;
+  errno = 0;
+  long long v = std::strtoll(text.c_str(), nullptr, 10);
+  if (errno != 0 || v < INT_MIN || v > INT_MAX) return false;
+  *out = static_cast<double>(v);
+  return true;
+}
+
+struct ArgSpec {
+  char type;
+  bool optional;
+  double defaultValue;
+  std::string label;
+};
+
+std::vector<ArgSpec> argSpecs(const char* args) {
+  std::vector<ArgSpec> out;
+  for (const std::string& word : splitWords(args)) {
+    ArgSpec spec{word[0], false, 0, word.substr(word.find(':') + 1)};
+    size_t eq = word.find('=');
+    if (eq != std::string::npos) {
+      spec.optional = true;
+      spec.defaultValue = std::strtod(word.c_str() + eq + 1, nullptr);
+    }
+    if (spec.type == 'J') spec.optional = true;
+    out.push_back(spec);
+  }
+  return out;
+}
+
+bool validPath(const std::string& path) {
+  if (path.empty()) return false;
+  size_t start = 0;
+  for (size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
+    if (slash == start) return false;
+  return start < path.size();
+}
+
+// Checks one numeric token against its type; the reason on failure.
+bool checkNumber(const ArgSpec& spec, const std::string& token, double* value, std::string* error) {
+  bool whole = spec.type == 'i' || spec.type == 'n' || spec.type == 'p' || spec.type == 'o';
+  bool ok = whole ? parseWhole(token, value) : parseDecimal(token, value);
+  if (!ok) {
+    *error = "bad number \"" + token + "\" for " + spec.label;
+    return false;
+  }
+  const char* limit = nullptr;
+  if ((spec.type == 's' || spec.type == 'n') && *value < 0) limit = "must not be negative";
+  if (spec.type == 'p' && *value < 1) limit = "must be at least 1";
+  if (spec.type == 'o' && (*value < 0 || *value > 255)) limit = "must be 0 to 255";
+  if (limit) *error = spec.label + " " + limit + " (got " + token + ")";
+  return limit == nullptr;
+}
+
+// One argument into the command; false with the reason.
+bool readArg(const ArgSpec& spec, Cursor& cursor, Command* cmd, std::string* error) {
+  if (spec.type == 'R' || spec.type == 'J') {
+    if (spec.type == 'J' && cursor.atEnd()) return true;
+    if (!cursor.rest(&cmd->rest)) {
+      *error = "missing " + spec.label;
+      return false;
+    }
+    cmd->hasRest = true;
+    return true;
+  }
+  std::string token;
+  if (!cursor.token(&token, error)) {
+    if (!error->empty()) return false;
+    if (!spec.optional) {
+      *error = "missing " + spec.label;
+      return false;
+    }
+    if (spec.type != 'N' && spec.type != 'K' && spec.type != 'F') cmd->numbers.push_back(spec.defaultValue);
+    return true;
+  }
+  switch (spec.type) {
+    case 'b':
+      if (token != "true" && token != "false") {
+        *error = spec.label + " must be true or false (got \"" + token + "\")";
+        return false;
+      }
+      cmd->flags.push_back(token == "true");
+      return true;
+    case 'N':
+      if (!validPath(token)) {
+        *error = "bad node name \"" + token + "\"";
+        return false;
+      }
+      cmd->names.push_back(token);
+      return true;
+    case 'F':
+      if (!isPlainFileName(token)) {
+        *error = "\"" + token + "\" is not a plain file name (letters, digits, '-', '_', '.')";
+        return false;
+      }
+      cmd->names.push_back(token);
+      return true;
+    case 'K':
+      cmd->names.push_back(token);
+      return true;
+    default: {
+      double value = 0;
+      if (!checkNumber(spec, token, &value, error)) return false;
+      cmd->numbers.push_back(value);
+      return true;
+    }
+  }
+}
+
+bool checkParams(const Command& cmd, std::string* error) {
+  if (!cmd.hasRest) return true;
+  json_error_t jerr;
+  json_t* params = json_loads(cmd.rest.c_str(), 0, &jerr);
+  bool ok = json_is_object(params);
+  if (!ok) *error = std::string("PARAMS is not a JSON object: ") + (params ? "not an object" : jerr.text);
+  json_decref(params);
+  return ok;
+}
+
+// The longest table entry whose words start the line.
+const Syntax* matchCommand(const std::string& line, Cursor& cursor) {
+  const Syntax* best = nullptr;
+  size_t bestWords = 0, bestPos = 0;
+  for (const Syntax& syntax : kSyntax) {
+    std::vector<std::string> words = splitWords(syntax.words);
+    Cursor probe(line);
+    bool match = words.size() > bestWords;
+    for (size_t w = 0; match && w < words.size(); ++w) {
+      std::string token, ignored;
+      match = probe.token(&token, &ignored) && token == words[w];
+    }
+    if (!match) continue;
+    best = &syntax;
+    bestWords = words.size();
+    bestPos = probe.position();
+  }
+  cursor.seek(bestPos);
+  return best;
+}
+
+std::string firstWords(const std::string& line, size_t count) {
+  std::vector<std::string> words = splitWords(line);
+  std::string out;
+  for (size_t i = 0; i < words.size() && i < count; ++i) out += (i ? " " : "") + words[i];
+  return out;
+}
+
+bool parseLine(const std::string& line, Command* cmd, std::string* error) {
+  Cursor cursor(line);
+  const Syntax* syntax = matchCommand(line, cursor);
+  if (!syntax) {
+    *error = "unknown command \"" + firstWords(line, 2) + "\"";
+    return false;
+  }
+  cmd->op = syntax->op;
+  cmd->words = syntax->words;
+  for (const ArgSpec& spec : argSpecs(syntax->args)) {
+    if (!readArg(spec, cursor, cmd, error)) {
+      *error = cmd->words + ": " + *error;
+      return false;
+    }
+  }
+  if (!cursor.atEnd()) {
+    *error = cmd->words + ": too many arguments (\"" + line.substr(cursor.position()) + "\")";
+    return false;
+  }
+  if (cmd->op == Op::ExpectSent && !checkParams(*cmd, error)) {
+    *error = cmd->words + ": " + *error;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool isPlainFileName(const std::string& name) {
+  if (name.empty() || name[0] == '.' || name.size() > 200) return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+              c == '_' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+ParseResult parseScenario(const std::string& text) {
+  ParseResult result;
+  std::istringstream in(text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    Command cmd;
+    cmd.line = number;
+    std::string error;
+    if (!parseLine(line, &cmd, &error)) {
+      result.errorLine = number;
+      result.error = error;
+      return result;
+    }
+    result.commands.push_back(std::move(cmd));
+  }
+  return result;
+}
+
+}  // namespace host

@@ -1,0 +1,78 @@
+// Scenario files (docs/scenarios.md): parsed as a whole before anything runs, so that a malformed line is
+// reported (with its number and the reason) before the game is launched.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+enum class Op {
+  Wait,
+  UntilScene,
+  Frames,
+  Down,
+  Move,
+  Up,
+  Cancel,
+  Tap,
+  Drag,
+  TapNode,
+  DragNode,
+  RubNode,
+  KeyBack,
+  Java,
+  StoreBool,
+  StoreInt,
+  StoreString,
+  Background,
+  Foreground,
+  Shot,
+  Tree,
+  Mark,
+  Close,
+  ExpectScene,
+  ExpectKeyBool,
+  ExpectKeyInt,
+  ExpectKeyString,
+  ExpectSent,
+  ExpectNotSent,
+  ExpectEffect,
+  ExpectNotEffect,
+  ExpectMusic,
+  ExpectUrl,
+  ExpectLog,
+  ExpectAnim,
+  ExpectNotAnim,
+  ExpectVisible,
+  ExpectOpacity,
+  ExpectPosition,
+  ExpectExit,
+};
+
+// One command line. Arguments are kept by kind, in the order they appear on the line; optional arguments
+// that were left out hold their defaults.
+struct Command {
+  int line = 0;
+  Op op = Op::Mark;
+  std::string words;               // the command words ("expect key int"), for messages
+  std::vector<std::string> names;  // node names, keys, scene names, file names
+  std::vector<double> numbers;     // seconds, coordinates and whole numbers
+  std::vector<bool> flags;         // true / false
+  std::string rest;                // the rest of the line (java TEXT, paths, PARAMS)
+  bool hasRest = false;
+};
+
+struct ParseResult {
+  std::vector<Command> commands;
+  int errorLine = 0;  // 0: no error
+  std::string error;  // the reason, when errorLine != 0
+};
+
+ParseResult parseScenario(const std::string& text);
+
+// A shot or tree name becomes a file name in the shots folder: letters, digits, '-', '_' and '.', not
+// starting with '.'.
+bool isPlainFileName(const std::string& name);
+
+}  // namespace host

@@ -1,0 +1,34 @@
+// The trace: every observed event as one JSON line {"f":frame,"t":seconds,"ev":kind,...} (docs/scenarios.md).
+#pragma once
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "engine/observe.h"
+
+namespace host {
+
+// The compact JSON text of one event, without the line break.
+std::string traceLine(const eng::Event& e, long frame, double seconds);
+
+// Writes trace lines to a file ("-": standard output) and, when asked, to a string too. Thread-safe.
+class TraceWriter {
+ public:
+  TraceWriter() = default;
+  TraceWriter(const TraceWriter&) = delete;
+  TraceWriter& operator=(const TraceWriter&) = delete;
+  ~TraceWriter() { close(); }
+  // False (with the reason in `error`) when the file cannot be created.
+  bool open(const std::string& file, std::string* copy, std::string* error);
+  void write(const eng::Event& e, long frame, double seconds);
+  void close();
+
+ private:
+  std::mutex mutex_;
+  FILE* file_ = nullptr;
+  bool ownsFile_ = false;
+  std::string* copy_ = nullptr;
+};
+
+}  // namespace host

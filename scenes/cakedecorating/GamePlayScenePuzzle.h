@@ -1,0 +1,89 @@
+// Cake decorating: three customers, each served with the ordered cake, cream and topping, boxed.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "base/loadAd.h"
+#include "engine/events.h"
+#include "engine/timeline.h"
+#include "scenes/frame/ActivityFrame.h"
+
+class GamePlayScenePuzzle : public loadAd {
+ public:
+  static constexpr int kCustomers = 3;
+  static constexpr int kItems = 4;  // cakes, creams and toppings each
+
+  static eng::Scene* createScene();
+  static GamePlayScenePuzzle* create();
+  GamePlayScenePuzzle();
+  ~GamePlayScenePuzzle() override;
+  bool init() override;
+  void onEnterStage() override;
+  void onEntered() override;
+
+  // An enabled flag means the item reacts to a touch, a dragged flag that the child holds it.
+  bool spareCakeEnabled[kItems] = {}, spareCakeDragged[kItems] = {};
+  bool spareCreamEnabled[kItems] = {}, spareCreamDragged[kItems] = {};
+  bool spareToppingEnabled[kItems] = {}, spareToppingDragged[kItems] = {};
+  bool orderedCakeEnabled[kCustomers] = {}, orderedCakeDragged[kCustomers] = {};
+  bool orderedCreamEnabled[kCustomers] = {}, orderedCreamDragged[kCustomers] = {};
+  bool orderedToppingEnabled[kCustomers] = {}, orderedToppingDragged[kCustomers] = {};
+  bool bigCakeEnabled[kCustomers] = {}, bigCakeDragged[kCustomers] = {};
+  bool boxEnabled[kCustomers] = {}, boxDragged[kCustomers] = {};
+  bool rubSoundOn = false;
+
+  // One way an item can be held: which flags, which node, and what a drop does.
+  enum class Kind { Spare, CakeToTray, CreamRub, ToppingOnCake, BigCakeInBox, BoxToTray };
+  struct Role {
+    Kind kind;
+    int customer;  // for the ordered roles
+    bool* enabled;
+    bool* dragged;
+    eng::Node* node;
+    eng::Vec2 home;
+    int cream = -1;  // index of a cream (its stand is raised with it)
+  };
+
+ private:
+  void lookUpNodes();
+  void buildRoles();
+  bool touchBegan(eng::Touch& touch);
+  void touchMoved(eng::Touch& touch);
+  void touchEnded(eng::Touch& touch);
+  void pick(int role, eng::Vec2 p);
+  void follow(int role, eng::Vec2 p);
+  void release(int role);
+  void pickExtras(const Role& role);
+  void rub(int customer, eng::Vec2 p);
+  void completeCream(int customer);
+  void cakeOnTray(int customer);
+  void toppingOnCake(int customer);
+  void bigCakeInBox(int customer);
+  void boxToCustomer(int customer);
+  void nextCustomerArrives(int customer, std::vector<eng::ActionPtr>& steps);
+  void express(int customer, const char* animation);
+  void explode();
+  eng::ActionPtr openingContinuation();
+
+  ActivityFrame frame;
+  eng::Node* root = nullptr;
+  bool rootAdded = false;
+  std::unique_ptr<eng::Timeline> sceneTimeline, indicationTimeline;
+  std::unique_ptr<eng::Timeline> customerTimelines[kCustomers][2];
+  eng::Node* customers[kCustomers] = {};
+  eng::Node* cakes[kItems] = {};
+  eng::Node* creams[kItems] = {};
+  eng::Node* creamParticles[kItems] = {};
+  eng::Node* stands[kItems][2] = {};
+  eng::Node* toppings[kItems] = {};
+  eng::Node* bigCakes[kCustomers] = {};
+  eng::Node* creamLayers[kCustomers] = {};
+  eng::Node* cakeToppings[kCustomers] = {};
+  eng::Node* boxes[kCustomers] = {};
+  eng::Node* tray = nullptr;
+  eng::Node* rubArea = nullptr;
+  eng::Node* indication = nullptr;
+  eng::Node* drawnHand = nullptr;
+  std::vector<Role> roles;
+};

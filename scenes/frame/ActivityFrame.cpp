@@ -1,0 +1,374 @@
+#include "scenes/frame/ActivityFrame.h"
+
+#include "base/exitMenu.h"
+#include "base/keys.h"
+#include "bridge/Messages.h"
+#include "bridge/NDKHelper.h"
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/events.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/store.h"
+#include "engine/texture.h"
+
+namespace {
+using eng::Vec2;
+
+constexpr const char* kCharacterTimelines[4] = {"boy1.csb", "boy2ForDress.csb", "girl1.csb", "girl2.csb"};
+constexpr const char* kCharacterNodes[4] = {"b1", "b2", "g1", "g2"};
+constexpr const char* kPopupTimeline = "popUp.csb";
+constexpr const char* kPhotoFile = "GalleryImageName.png";
+constexpr const char* kSelectionSound = "sounds/selection.mp3";
+constexpr const char* kCameraSound = "sounds/camera.mp3";
+
+constexpr Vec2 kCentre{480, 320};       // particles, photo border, shown photo card
+constexpr Vec2 kCardParked{480, -400};  // below the screen
+constexpr float kCardScale = 0.4f;
+constexpr float kCardMoveSeconds = 0.5f;
+constexpr float kSaveWaitSeconds = 0.2f;
+constexpr Vec2 kCrossOnCard{130, 70};  // in the card's own coordinates
+constexpr Vec2 kSaveOnCard{830, 70};
+constexpr float kCardButtonScale = 3;
+constexpr int kBurstZ = 6, kPhotoZ = 5, kHandZ = 7, kButtonZ = 1, kCardButtonZ = 5;
+constexpr float kExitLayerGlobalZ = 10;
+constexpr float kIntroSeconds = 4.333f;
+constexpr float kHandBobSeconds = 0.5f;
+
+// The dress-up scenes' own button sprites: image, node name, place.
+struct ButtonSprite {
+  const char* image;
+  const char* name;
+  Vec2 at;
+};
+constexpr ButtonSprite kButtonSprites[] = {
+    {"home.png", "home", {45, 40}},
+    {"camera.png", "camera", {135, 40}},
+    {"next_btn.png", "next", {180, 40}},
+};
+
+eng::Sprite* namedSprite(const char* image, const char* name) {
+  eng::Sprite* sprite = eng::Sprite::create(image);
+  sprite->setName(name);
+  return sprite;
+}
+
+void setVisibleIf(eng::Node* node, bool visible) {
+  if (node) node->setVisible(visible);
+}
+}  // namespace
+
+bool isCharacterChosen(int index) { return !eng::store().getBool(keys::characterKeys[index], false); }
+
+ActivityFrame::ActivityFrame(loadAd* host, const FrameConfig& values) : layer(host), config(values) {}
+
+ActivityFrame::~ActivityFrame() {
+  for (eng::Ref* ref : kept_) ref->release();
+}
+
+void ActivityFrame::keep(eng::Ref* ref) {
+  ref->retain();
+  kept_.push_back(ref);
+}
+
+// Scene files may nest their buttons in a group; a node that is nowhere is logged once and stood in for.
+eng::Node* ActivityFrame::lookUp(const char* name) {
+  if (eng::Node* direct = root->getChildByName(name)) return direct;
+  if (eng::Node* deeper = root->findDescendant(name)) return deeper;
+  return root->need(name);
+}
+
+// ---- when the scene is built
+
+void ActivityFrame::build(eng::Node* sceneRoot, eng::Node* skeleton) {
+  root = sceneRoot;
+  keep(root);
+  for (int i = 0; i < 4; ++i) {
+    characters[i] = root->need(kCharacterNodes[i]);
+    characterTimelines[i] = eng::Timeline::load(kCharacterTimelines[i]);
+  }
+  popup = root->need(config.popupNode);
+  eng::Node* text = popup->need("popBg")->need("text");
+  popupText = dynamic_cast<eng::Sprite*>(text);
+  if (!popupText) eng::log("activity frame: popup node \"text\" is not a sprite");
+  popupTimeline = eng::Timeline::load(kPopupTimeline);
+  if (skeleton) {
+    eyeBalls = skeleton->needPath({"centreBone", "centerBone", "faceBone", "eyeBallsBone", "eyeBalls"});
+    eyeOrigin = eyeBalls->position();
+  }
+  if (config.buttonSprites) {
+    eng::Node** slots[] = {&home, &camera, &next};
+    for (size_t i = 0; i < 3; ++i) {
+      *slots[i] = namedSprite(kButtonSprites[i].image, kButtonSprites[i].name);
+      keep(*slots[i]);
+    }
+  } else {
+    home = lookUp("home");
+    if (config.hasNext) next = lookUp("next");
+    if (config.hasCamera) camera = lookUp("camera");
+  }
+  if (config.hideOnCapture) hiddenOnCapture_ = root->need(config.hideOnCapture);
+
+  touchBurst = eng::ParticleSystem::create("particles/tinyExp.plist");
+  touchBurst->setName("touchBurst");
+  explosion = eng::ParticleSystem::create("particles/explosion.plist");
+  explosion->setName("explosion");
+  keep(touchBurst);
+  keep(explosion);
+  if (config.hintHand) {
+    hand = namedSprite("hand-XS.png", "hintHand");
+    keep(hand);
+  }
+  photoBorder = namedSprite("frame.png", "photoBorder");
+  photoCard = namedSprite("frame.png", "photoCard");
+  cardCross = namedSprite("misc/cross.png", "cross");
+  cardSave = namedSprite("misc/save.png", "save");
+  keep(photoBorder);
+  keep(photoCard);
+  const std::pair<eng::Sprite*, Vec2> cardButtons[] = {{cardCross, kCrossOnCard}, {cardSave, kSaveOnCard}};
+  for (const auto& [button, at] : cardButtons) {
+    button->setPosition(at);
+    button->setScale(kCardButtonScale);
+    photoCard->addChild(button, kCardButtonZ);
+  }
+}
+
+// ---- when the scene enters the stage
+
+void ActivityFrame::addSoundButton() {
+  layer->addSoundButton(config.soundButtonAt, layer);
+  // The dress-up scenes add their button when they are built and never show it again on entering.
+  if (!config.buttonSprites) layer->showSoundBtn();
+}
+
+void ActivityFrame::addParticles() {
+  const std::pair<eng::ParticleSystem*, int> systems[] = {{touchBurst, kBurstZ}, {explosion, config.explosionZ}};
+  for (const auto& [system, z] : systems) {
+    system->setPosition(kCentre);
+    layer->addChild(system, z);
+    system->stopSystem();
+  }
+}
+
+void ActivityFrame::addPhotoBorder() {
+  photoBorder->setPosition(kCentre);
+  photoBorder->setVisible(false);
+  layer->addChild(photoBorder, kPhotoZ);
+  photoCard->setPosition(kCardParked);
+  photoCard->setScale(kCardScale);
+  layer->addChild(photoCard, kPhotoZ);
+}
+
+void ActivityFrame::addButtonSprites() {
+  if (!config.buttonSprites) return;
+  eng::Node* buttons[] = {home, camera, next};
+  for (size_t i = 0; i < 3; ++i) {
+    buttons[i]->setPosition(kButtonSprites[i].at);
+    buttons[i]->setVisible(true);
+    layer->addChild(buttons[i], kButtonZ);
+  }
+}
+
+void ActivityFrame::runIntroTimelines() {
+  for (int i = 0; i < 4; ++i) characterTimelines[i]->runOn(characters[i]);
+  popupTimeline->runOn(popup);
+  for (eng::Node* character : characters) character->setVisible(false);
+}
+
+void ActivityFrame::setPopupTitle() {
+  if (config.popupTitle && popupText) popupText->setTexture(config.popupTitle);
+}
+
+void ActivityFrame::addHintHand() {
+  if (!hand) return;
+  layer->addChild(hand, kHandZ);
+  layer->shakeNodeEase(hand, 0, -5, kHandBobSeconds);
+  hand->setVisible(false);
+}
+
+void ActivityFrame::addExitLayer() {
+  exitMenu* exit = exitMenu::createExitMenu(nullptr, layer);
+  if (!exit) return;
+  exit->setGlobalZOrder(kExitLayerGlobalZ);
+  layer->addChild(exit, config.exitLayerZ);
+}
+
+// ---- when the enter transition finishes
+
+void ActivityFrame::runIntro(std::function<void()> continuation) {
+  layer->stopAllEffect();
+  layer->runAction(introAction(std::move(continuation)));
+}
+
+eng::ActionPtr ActivityFrame::introAction(std::function<void()> continuation) {
+  using eng::call;
+  std::vector<eng::ActionPtr> steps;
+  steps.push_back(call([this] {
+    for (auto& timeline : characterTimelines) timeline->play("ani2", true);
+  }));
+  steps.push_back(call([this] { popupTimeline->play("popUpAni", false); }));
+  steps.push_back(call([this] {
+    for (int i = 0; i < 4; ++i) {
+      if (!isCharacterChosen(i)) continue;
+      characters[i]->setVisible(true);
+      layer->playEffect(i < 2 ? config.boyVoice : config.girlVoice, false);
+    }
+  }));
+  steps.push_back(eng::delay(kIntroSeconds));
+  for (eng::Node* character : characters) steps.push_back(call([character] { character->setVisible(false); }));
+  steps.push_back(call([continuation = std::move(continuation)] {
+    if (continuation) continuation();
+  }));
+  return eng::seq(std::move(steps));
+}
+
+// ---- touches
+
+void ActivityFrame::burstAt(Vec2 p) {
+  if (!layer->isSceneTouchEnable()) return;
+  touchBurst->setPosition(p);
+  touchBurst->resetSystem();
+}
+
+void ActivityFrame::burstMove(Vec2 p) { touchBurst->setPosition(p); }
+
+void ActivityFrame::burstStop() { touchBurst->stopSystem(); }
+
+void ActivityFrame::eyeFollow(float factor, Vec2 p) {
+  if (!config.eyeFollow || !eyeBalls) return;
+  layer->iMover(factor, eyeBalls, eyeOrigin, layer->convertToWorldSpace(p));
+}
+
+void ActivityFrame::eyesBack() {
+  if (eyeBalls) eyeBalls->setPosition(eyeOrigin);
+}
+
+bool ActivityFrame::hits(eng::Node* node, Vec2 p) const {
+  if (!node) return false;
+  Vec2 world = layer->convertToWorldSpace(p);
+  eng::Node* parent = node->parent();
+  return node->boundingBox().contains(parent ? parent->convertToNodeSpace(world) : world);
+}
+
+bool ActivityFrame::tryHome(Vec2 p) {
+  if (!hits(home, p)) return false;
+  goHome();
+  return true;
+}
+
+bool ActivityFrame::tryNext(Vec2 p) {
+  if (!config.hasNext || !hits(next, p)) return false;
+  goNext();
+  return true;
+}
+
+void ActivityFrame::goHome() {
+  layer->stopAllEffect();
+  layer->playEffect(kSelectionSound, false);
+  layer->stopAllActions();
+  eng::director().dispatcher().removeAllListeners();
+  if (config.leaveDisablesTouch) layer->disableSceneTouch();
+  if (config.homeStoresPaymentRecived) eng::store().setBool(keys::paymentRecived, false);
+  if (config.homeScene) layer->runScene(config.homeScene());
+}
+
+void ActivityFrame::goNext() {
+  if (!config.hasNext || !config.nextScene) return;
+  layer->stopAllEffect();
+  layer->playEffect(kSelectionSound, false);
+  layer->stopAllActions();
+  eng::director().dispatcher().removeAllListeners();
+  if (config.leaveDisablesTouch) layer->disableSceneTouch();
+  if (config.nextInterstitial) layer->loadInterAd(layer, nullptr);
+  // Both fade for 0.5 s; the dress-up scenes name theirs after the interstitial they have just asked for.
+  if (config.buttonSprites) {
+    layer->runWithInterScene(config.nextScene());
+  } else {
+    layer->runScene(config.nextScene());
+  }
+}
+
+// ---- camera and photo card
+
+void ActivityFrame::setButtonsVisible(bool visible) {
+  setVisibleIf(next, visible);
+  setVisibleIf(home, visible);
+  setVisibleIf(camera, visible);
+  setVisibleIf(hiddenOnCapture_, visible);
+}
+
+bool ActivityFrame::tryCamera(Vec2 p) {
+  if (!config.hasCamera || !cameraEnabled || !hits(camera, p)) return false;
+  cameraEnabled = false;
+  camera->stopAllActions();
+  setButtonsVisible(false);
+  layer->hideSoundBtn();
+  touchBurst->setVisible(false);
+  photoBorder->setVisible(true);
+  camera->setScale(1, 1);
+  layer->setScaleY(1);  // the photo shows the whole design area, not the banner squeeze
+  layer->playEffect(kCameraSound, false);
+  startCapture();
+  return true;
+}
+
+// The capture answers a frame later; the layer is held until then so the answer never reaches a freed
+// scene, and a scene that has left the stage by then is not touched.
+void ActivityFrame::startCapture() {
+  struct Hold {
+    eng::Node* node;
+    explicit Hold(eng::Node* n) : node(n) { node->retain(); }
+    ~Hold() { node->release(); }
+  };
+  auto hold = std::make_shared<Hold>(layer);
+  eng::director().captureScreen(
+      [this, hold](bool succeeded, const std::string& path) {
+        if (hold->node->isRunning()) onScreenShot(succeeded, path);
+      },
+      kPhotoFile);
+}
+
+void ActivityFrame::enableCamera() {
+  cameraEnabled = true;
+  if (camera) layer->scaleUpDown(camera, 0.3f, 1.1f, 1);
+}
+
+void ActivityFrame::onScreenShot(bool succeeded, const std::string& /*path*/) {
+  layer->enableSceneTouch();
+  if (camera) camera->stopAllActions();
+  setButtonsVisible(true);
+  photoBorder->setVisible(false);
+  layer->setSceneScale(layer);
+  touchBurst->setVisible(true);
+  layer->showSoundBtn();
+  layer->setSceneScale(layer);
+  if (!succeeded) return;
+  // Every capture overwrites the same file: drop its cached picture, or a second photo would show the first.
+  std::string photo = eng::files().writablePath() + kPhotoFile;
+  eng::TextureCache::instance().removeTextureForKey(photo);
+  photoCard->setTexture(photo);
+  photoCard->setPosition(kCentre);
+}
+
+bool ActivityFrame::tryCardCross(Vec2 world) {
+  if (!cardCross->boundingBox().contains(photoCard->convertToNodeSpace(world))) return false;
+  eng::TextureCache::instance().removeAllTextures();
+  layer->playEffect(kSelectionSound, false);
+  photoCard->runAction(eng::easeCubicIn(eng::moveTo(kCardMoveSeconds, kCardParked)));
+  return true;
+}
+
+bool ActivityFrame::tryCardSave(Vec2 world) {
+  if (!cardSave->boundingBox().contains(photoCard->convertToNodeSpace(world))) return false;
+  layer->playEffect(kSelectionSound, false);
+  std::vector<eng::ActionPtr> steps;
+  steps.push_back(eng::easeCubicIn(eng::moveTo(kCardMoveSeconds, kCardParked)));
+  steps.push_back(eng::delay(kSaveWaitSeconds));
+  if (config.cardZOrderStepOnSave) steps.push_back(eng::call([this] { photoCard->setLocalZOrder(0); }));
+  steps.push_back(eng::call([] {
+    SendMessageWithParams(msg::savePhoto, nullptr);
+    eng::TextureCache::instance().removeAllTextures();
+  }));
+  photoCard->runAction(eng::seq(std::move(steps)));
+  return true;
+}

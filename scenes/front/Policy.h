@@ -1,0 +1,12 @@
+// The invisible first scene: resets the stored keys of this run and hands over to the splash.
+#pragma once
+
+#include "base/loadAd.h"
+
+class Policy : public loadAd {
+ public:
+  static eng::Scene* createScene();
+  static Policy* create();
+  bool init() override;
+  void onEntered() override;
+};

@@ -1,0 +1,23 @@
+// The loading screen: an animated title over a loading bar; resets the stored promotion data of the last run.
+#pragma once
+
+#include <memory>
+
+#include "base/loadAd.h"
+#include "engine/timeline.h"
+#include "engine/widgets.h"
+
+class Splash : public loadAd {
+ public:
+  static eng::Scene* createScene();
+  static Splash* create();
+  bool init() override;
+
+  void showLoading();
+  void makeLoad();  // one step of the bar; the last one opens the main menu
+
+  eng::Node* loadingNode = nullptr;
+  std::unique_ptr<eng::Timeline> loadingTimeline;
+  eng::LoadingBar* loadingBarTop = nullptr;
+  eng::ParticleSystem* titleParticle = nullptr;
+};

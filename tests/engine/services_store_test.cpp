@@ -1,0 +1,251 @@
+// The key-value store: types, persistence, a killed writer, threads and damaged files.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/store.h"
+#include "services_testing.h"
+
+using services_testing::Recorder;
+using services_testing::TempDir;
+using ::testing::HasSubstr;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::setLogEcho(false);
+    ASSERT_FALSE(dir.path().empty());
+    eng::store().close();
+    eng::store().clearForTests();
+  }
+  void TearDown() override {
+    eng::store().close();
+    eng::store().clearForTests();
+    eng::setLogEcho(true);
+  }
+  // Closes, forgets what is in memory and opens again: what is read now came from the file.
+  void reopen() {
+    eng::store().close();
+    eng::store().clearForTests();
+    ASSERT_TRUE(eng::store().open(dir.path()));
+  }
+  TempDir dir;
+};
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+TEST_F(StoreTest, KeysSurviveReopeningWithTheirTypes) {
+  ASSERT_TRUE(eng::store().open(dir.path()));
+  const std::string odd = "it's \"quoted\"'); DROP TABLE kv; -- \xC3\xA9\n" + std::string(3000, 'z');
+  eng::store().setBool("soundState", true);
+  eng::store().setBool("scaleY", false);
+  eng::store().setInt("adData", -150);
+  eng::store().setString("rulesMetaResponce", "NULL");
+  eng::store().setString("empty", "");
+  eng::store().setString("odd", odd);
+  eng::store().setInt("adData", 150);  // the later write wins
+  reopen();
+  EXPECT_TRUE(eng::store().getBool("soundState", false));
+  EXPECT_FALSE(eng::store().getBool("scaleY", true));
+  EXPECT_EQ(eng::store().getInt("adData", 0), 150);
+  EXPECT_EQ(eng::store().getString("rulesMetaResponce", ""), "NULL");
+  EXPECT_EQ(eng::store().getString("empty", "default"), "");
+  EXPECT_EQ(eng::store().getString("odd", ""), odd);
+  EXPECT_EQ(eng::store().typeOf("adData"), "int");
+  EXPECT_EQ(eng::store().typeOf("scaleY"), "bool");
+  EXPECT_EQ(eng::store().typeOf("absent"), "");
+}
+
+struct Conversion {
+  const char* written;  // "bool:true", "int:5", "string:abc" or "absent"
+  const char* readAs;
+  bool boolDefault;
+  int intDefault;
+  std::string expected;
+};
+
+void writeCase(const std::string& spec) {
+  const size_t colon = spec.find(':');
+  if (colon == std::string::npos) return;
+  const std::string type = spec.substr(0, colon), value = spec.substr(colon + 1);
+  if (type == "bool") eng::store().setBool("k", value == "true");
+  if (type == "int") eng::store().setInt("k", std::stoi(value));
+  if (type == "string") eng::store().setString("k", value);
+}
+
+std::string readCase(const Conversion& c) {
+  const std::string as = c.readAs;
+  if (as == "bool") return eng::store().getBool("k", c.boolDefault) ? "true" : "false";
+  if (as == "int") return std::to_string(eng::store().getInt("k", c.intDefault));
+  return eng::store().getString("k", "default");
+}
+
+TEST_F(StoreTest, ReadsConvertBetweenTypesLeniently) {
+  const std::vector<Conversion> cases = {
+      {"absent", "bool", true, 0, "true"},        {"absent", "int", false, 9, "9"},
+      {"absent", "string", false, 0, "default"},  {"int:5", "bool", false, 0, "true"},
+      {"int:0", "bool", true, 0, "false"},        {"int:-3", "string", false, 0, "-3"},
+      {"bool:true", "int", false, 7, "1"},        {"bool:false", "int", false, 7, "0"},
+      {"bool:true", "string", false, 0, "true"},  {"string:true", "bool", false, 0, "true"},
+      {"string:1", "bool", false, 0, "true"},     {"string:0", "bool", true, 0, "false"},
+      {"string:false", "bool", true, 0, "false"}, {"string:yes", "bool", true, 0, "true"},
+      {"string:yes", "bool", false, 0, "false"},  {"string:42", "int", false, 0, "42"},
+      {"string: 42 ", "int", false, 0, "42"},     {"string:42abc", "int", false, 7, "7"},
+      {"string:abc", "int", false, 7, "7"},       {"string:99999999999", "int", false, 7, "7"},
+      {"string:true", "int", false, 7, "1"},
+  };
+  for (const Conversion& c : cases) {
+    eng::store().clearForTests();
+    writeCase(c.written);
+    EXPECT_EQ(readCase(c), c.expected) << c.written << " read as " << c.readAs;
+  }
+}
+
+TEST_F(StoreTest, EveryWriteIsObservedWithItsTypeAndText) {
+  Recorder recorder;
+  eng::store().setBool("touchState", false);
+  eng::store().setInt("adData", 150);
+  eng::store().setString("adImagePath", "NULL");
+  std::vector<std::string> seen;
+  for (const eng::Event& e : recorder.of(eng::Ev::Store)) seen.push_back(e.a + "|" + e.b + "|" + e.c);
+  EXPECT_THAT(seen,
+              ::testing::ElementsAre("touchState|bool|false", "adData|int|150", "adImagePath|string|NULL"));
+}
+
+TEST_F(StoreTest, BeforeOpenKeysLiveInMemoryOnly) {
+  eng::store().setInt("useCase", 2);
+  EXPECT_EQ(eng::store().getInt("useCase", 0), 2);
+  EXPECT_FALSE(exists(dir / "store.sqlite"));
+  ASSERT_TRUE(eng::store().open(dir.path()));
+  EXPECT_FALSE(eng::store().has("useCase"));
+}
+
+// A process killed right after its writes returned loses none of them.
+TEST_F(StoreTest, WritesOfAKilledProcessAreKept) {
+  const int count = 300;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!eng::store().open(dir.path())) _exit(3);
+    for (int i = 0; i < count; ++i) eng::store().setInt("key" + std::to_string(i), i * 7);
+    eng::store().setString("last", "written");
+    raise(SIGKILL);
+    _exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+  ASSERT_TRUE(eng::store().open(dir.path()));
+  for (int i = 0; i < count; ++i) ASSERT_EQ(eng::store().getInt("key" + std::to_string(i), -1), i * 7) << i;
+  EXPECT_EQ(eng::store().getString("last", ""), "written");
+}
+
+// The bridge writes from a Java thread while the main thread reads and writes.
+TEST_F(StoreTest, ConcurrentWritersAndReadersLoseNothing) {
+  ASSERT_TRUE(eng::store().open(dir.path()));
+  const int count = 400;
+  auto writer = [count](const std::string& prefix) {
+    for (int i = 0; i < count; ++i) {
+      eng::store().setInt(prefix + std::to_string(i), i);
+      eng::store().setString("shared", prefix + std::to_string(i));
+    }
+  };
+  std::thread a(writer, "a"), b(writer, "b");
+  std::thread reader([] {
+    for (int i = 0; i < 2000; ++i) eng::store().getString("shared", "");
+  });
+  a.join();
+  b.join();
+  reader.join();
+  const std::string shared = eng::store().getString("shared", "");
+  reopen();
+  for (const char* prefix : {"a", "b"})
+    for (int i = 0; i < count; ++i) ASSERT_EQ(eng::store().getInt(prefix + std::to_string(i), -1), i);
+  EXPECT_EQ(eng::store().getString("shared", ""), shared);
+  EXPECT_THAT(shared, ::testing::AnyOf("a399", "b399"));
+}
+
+struct Damage {
+  const char* name;
+  void (*make)(const std::string& file);
+  const char* sqliteError;
+};
+
+void writeGarbage(const std::string& file) {
+  std::ofstream(file) << std::string(4096, '#') << "not a database";
+}
+void makeFolder(const std::string& file) { ::mkdir(file.c_str(), 0755); }
+
+// A damaged store file is kept aside for inspection and the game goes on with a fresh store.
+TEST_F(StoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+  const std::vector<Damage> cases = {
+      {"garbage", writeGarbage, "file is not a database"},
+      {"folder in its place", makeFolder, "unable to open database file"},
+  };
+  const std::string file = dir / "store.sqlite";
+  int n = 0;
+  for (const Damage& c : cases) {
+    eng::store().close();
+    std::remove(file.c_str());
+    c.make(file);
+    Recorder recorder;
+    EXPECT_TRUE(eng::store().open(dir.path())) << c.name;
+    const std::string aside = file + ".broken-" + std::to_string(++n);
+    EXPECT_THAT(
+        recorder.texts(eng::Ev::Log),
+        ::testing::ElementsAre(::testing::AllOf(HasSubstr(file), HasSubstr(c.sqliteError), HasSubstr(aside))))
+        << c.name;
+    EXPECT_TRUE(exists(aside)) << c.name;
+    eng::store().setInt("adData", 90 + n);
+    reopen();
+    EXPECT_EQ(eng::store().getInt("adData", 0), 90 + n) << c.name;
+  }
+  EXPECT_EQ(fileText(file + ".broken-1").substr(4096), "not a database");
+}
+
+// A sound store another process holds locked is not taken for damaged.
+TEST_F(StoreTest, LockedFileIsLeftAloneAndKeysStayInMemory) {
+  const std::string file = dir / "store.sqlite";
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(
+                other,
+                "PRAGMA locking_mode=EXCLUSIVE; CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT, value TEXT);"
+                "INSERT INTO kv VALUES('adData', 'int', '5');",
+                nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  Recorder recorder;
+  EXPECT_FALSE(eng::store().open(dir.path()));
+  EXPECT_THAT(recorder.texts(eng::Ev::Log), ::testing::ElementsAre(HasSubstr("is in use")));
+  EXPECT_FALSE(exists(file + ".broken-1"));
+  eng::store().setInt("adData", 7);
+  EXPECT_EQ(eng::store().getInt("adData", 0), 7);
+  sqlite3_close(other);
+  reopen();
+  EXPECT_EQ(eng::store().getInt("adData", 0), 5);
+}
+
+}  // namespace

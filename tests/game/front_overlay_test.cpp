@@ -1,0 +1,151 @@
+// The main menu's promotion overlay against a loopback promotion service: replies decide which store links
+// the panel, the new-apps strip and the exit dialog's images open.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/keys.h"
+#include "engine/director.h"
+#include "engine/events.h"
+#include "engine/files.h"
+#include "engine/http.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/observe.h"
+#include "engine/store.h"
+#include "front_loopback.h"
+#include "promo/PromoService.h"
+#include "promo/mainAd.h"
+#include "scenes/front/MainMenu.h"
+
+namespace {
+
+constexpr eng::Vec2 kPanelAt{480, 330};
+constexpr eng::Vec2 kStripAt{780, 70};
+
+class FrontOverlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::setLogEcho(false);
+    eng::director().reset();
+    eng::store().clearForTests();
+    eng::files().setAssetsRoot(MARKETDAY_ASSETS);
+    eng::files().clearSearchPaths();
+    for (const char* path : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
+      eng::files().addSearchPath(path);
+    eng::director().setAnimationInterval(1.0f / 30);
+    observer = eng::addObserver([this](const eng::Event& e) {
+      if (e.kind == eng::Ev::Url) urls.push_back(e.a);
+    });
+  }
+  void TearDown() override {
+    eng::removeObserver(observer);
+    eng::director().reset();
+    promo::addresses() = promo::Addresses{};
+  }
+
+  // The main menu as the splash leaves it, with the given promotion images reported ready.
+  mainAd* buildMenu(bool panelImages, bool exitImages) {
+    eng::Store& store = eng::store();
+    store.setString(keys::rulesMetaResponce, "present");
+    for (const char* key : {keys::downloadAdImageComplete, keys::downloadThumbImageComplete})
+      store.setBool(key, panelImages);
+    store.setBool(keys::downloadExitImageComplete, exitImages);
+    eng::Scene* scene = MainMenu::createScene();
+    eng::director().runWithScene(scene);
+    mainAd* overlay = static_cast<MainMenu*>(scene->children().at(0))->overlay;
+    eng::httpWaitIdle();
+    wait(0.1);
+    return overlay;
+  }
+  void wait(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 30 + 0.5); ++i) eng::director().stepFrame();
+  }
+  void tap(eng::Vec2 at) {
+    eng::Vec2 pixels = eng::director().convertToUI(at);
+    eng::director().dispatcher().dispatchTouch(eng::TouchPhase::Began, 0, pixels);
+    eng::director().stepFrame();
+    eng::director().dispatcher().dispatchTouch(eng::TouchPhase::Ended, 0, pixels);
+    eng::director().stepFrame();
+  }
+
+  eng::ObserverId observer = 0;
+  std::vector<std::string> urls;
+};
+
+TEST_F(FrontOverlay, PanelAndStripOpenOnlyIdsTheServiceGaveValidly) {
+  struct Case {
+    const char* what;
+    int status;
+    const char* body;
+    std::vector<std::string> urls;  // after tapping the panel, then the strip
+    bool stripCycles;
+  };
+  const Case cases[] = {
+      {"usable reply", 200, R"({"promotedApp":"com.p.farm","newApp":"com.p.zoo"})",
+       {"market://details?id=com.p.farm", "market://details?id=com.p.zoo"}, true},
+      {"hostile ids", 200, R"({"promotedApp":"com.p.farm?x=1","newApp":"com.p.zoo\"; x"})", {}, false},
+      {"not found", 404, R"({"promotedApp":"com.p.farm","newApp":"com.p.zoo"})", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackServer server(c.status, c.body);
+    ASSERT_TRUE(server.ok());
+    promo::addresses().promotion = server.url("/promotion");
+    urls.clear();
+    mainAd* overlay = buildMenu(true, false);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(server.requests().size(), 1u);
+    wait(4.2);  // the overlay holds every touch for 4 s after a build with the images ready
+    ASSERT_NE(overlay->newAppsImage, nullptr);
+    EXPECT_EQ(overlay->newAppsImage->textureRect().origin.x != 0 || overlay->newAppsImage->textureRect().origin.y != 0,
+              c.stripCycles);
+    tap(kPanelAt);
+    wait(0.6);
+    tap(kStripAt);
+    wait(0.6);
+    EXPECT_EQ(urls, c.urls);
+    eng::director().reset();
+  }
+}
+
+TEST_F(FrontOverlay, ExitThumbnailOpensOneOfItsTwoApps) {
+  LoopbackServer server(200, R"({"exitPromoApp":"com.p.bake","exitThumbA":["com.p.a0","com.p.a1"],)"
+                             R"("exitThumbB":["com.p.b0","com.p.b1"]})");
+  ASSERT_TRUE(server.ok());
+  promo::addresses().exitPromotion = server.url("/exit");
+  mainAd* overlay = buildMenu(false, true);
+  ASSERT_NE(overlay->exitThumbA, nullptr);
+  ASSERT_NE(overlay->exitThumbB, nullptr);
+  ASSERT_NE(overlay->exitPromo, nullptr);
+  eng::director().dispatcher().dispatchKey(eng::KeyCode::Back, true);
+  eng::director().dispatcher().dispatchKey(eng::KeyCode::Back, false);
+  wait(0.6);
+  ASSERT_TRUE(overlay->exitShown);
+  int row = overlay->exitPromoChoice;
+  EXPECT_EQ(overlay->exitThumbA->textureRect().origin.y, 200.0f * row);
+  tap(overlay->exitThumbA->worldBoundingBox().center());
+  EXPECT_TRUE(urls.empty());  // the link opens once the dialog has gone
+  wait(0.6);
+  EXPECT_EQ(urls, std::vector<std::string>{"market://details?id=com.p.a" + std::to_string(row)});
+  EXPECT_FALSE(overlay->exitShown);
+}
+
+TEST_F(FrontOverlay, ExitDialogIsBuiltEvenWhenTheExitServiceFails) {
+  for (int status : {404, 200}) {
+    SCOPED_TRACE(status);
+    LoopbackServer server(status, status == 200 ? "not json" : "{}");
+    ASSERT_TRUE(server.ok());
+    promo::addresses().exitPromotion = server.url("/exit");
+    mainAd* overlay = buildMenu(false, true);
+    ASSERT_NE(overlay->exitRoot, nullptr);
+    EXPECT_EQ(overlay->exitThumbA, nullptr);
+    EXPECT_FALSE(overlay->touchBlocked);
+    eng::director().dispatcher().dispatchKey(eng::KeyCode::Back, false);
+    EXPECT_TRUE(overlay->exitShown);
+    eng::director().reset();
+  }
+}
+
+}  // namespace
