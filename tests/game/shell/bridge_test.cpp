@@ -1,0 +1,121 @@
+// The message bridge: outgoing text, incoming messages and what they store.
+#include "base/keys.h"
+#include "bridge/NDKHelper.h"
+#include "engine/objects.h"
+#include "shell_testing.h"
+
+namespace {
+
+using shell_testing::ShellTest;
+
+void deliver(const std::string& text) { handleIncomingMessage(text.data(), text.size()); }
+
+std::string unity(const char* n) {
+  return std::string(R"({"calling_method_name":"returnFromUnity","calling_method_params":{"bundleid":")") +
+         n + "\"}}";
+}
+
+class BridgeTest : public ShellTest {};
+
+TEST_F(BridgeTest, OutgoingTextIsCompactAsciiAndLeavesOutWhatCannotBeConverted) {
+  SendMessageWithParams("showAd", nullptr);
+  SendMessageWithParams("loadAdMobInterstitial", bundleParams("loadADMob"));
+  auto* mixed = eng::DictionaryObject::create();
+  mixed->set("name", eng::StringObject::create("caf\xc3\xa9"));
+  mixed->set("count", eng::NumberObject::create(3));
+  SendMessageWithParams("savePhoto", mixed);
+  SendMessageWithParams("", nullptr);
+  eng::drainAutoreleasePool();
+
+  const std::vector<std::string> expected = {
+      R"({"calling_method_name":"showAd"})",
+      R"({"calling_method_name":"loadAdMobInterstitial","calling_method_params":{"bundleid":"loadADMob"}})",
+      R"({"calling_method_name":"savePhoto","calling_method_params":{"name":"caf\u00E9"}})",
+  };
+  EXPECT_EQ(received_, expected);
+  EXPECT_EQ(texts(eng::Ev::Send), expected);
+}
+
+TEST_F(BridgeTest, AMissingJavaMethodSendsNothing) {
+  eng::clearJavaStaticMethods();
+  SendMessageWithParams("showAd", nullptr);
+  EXPECT_TRUE(texts(eng::Ev::Send).empty());
+  ASSERT_FALSE(texts(eng::Ev::Log).empty());
+  EXPECT_NE(texts(eng::Ev::Log).back().find("Failed to find static method id of"), std::string::npos);
+}
+
+TEST_F(BridgeTest, RewardedVideoNumbersSetTheirKeyAndNothingElse) {
+  struct Case {
+    const char* bundle;
+    std::vector<std::string> writes;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"abc", {"unityAdLoaded=true"}, "returnFromUnity 0"},        // not a number reads as 0 ...
+      {"99999999999999999999", {}, "returnFromUnity 2147483647"},  // ... and a huge one saturates
+      {"12", {"video12Viewed=true"}, "returnFromUnity 12"},
+      {"10", {"video10Viewed=true"}, "returnFromUnity 10"},
+      {"33", {"video33Viewed=true"}, "returnFromUnity 33"},
+      {"0", {"unityAdLoaded=true"}, "returnFromUnity 0"},
+      {"5", {"unityAdLoaded=false"}, "returnFromUnity 5"},
+      {"7", {}, "returnFromUnity 7"},
+      {"14", {}, "returnFromUnity 14"},
+  };
+  for (const Case& c : cases) {
+    events_.clear();
+    deliver(unity(c.bundle));
+    EXPECT_EQ(writes(), c.writes) << c.bundle;
+    EXPECT_EQ(texts(eng::Ev::Log), std::vector<std::string>{c.log}) << c.bundle;
+  }
+  EXPECT_FALSE(eng::store().getBool("unityAdLoaded", true)) << "5 after 0 leaves it false";
+}
+
+TEST_F(BridgeTest, BannerHeightIsStoredAndHideAdAnswered) {
+  eng::director().setFrameSize({1500, 1000});
+  deliver(R"({"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":"150"}})");
+  EXPECT_EQ(eng::store().getInt(keys::adData, 0), 150);
+  EXPECT_TRUE(eng::store().getBool(keys::scaleY, false));
+  EXPECT_EQ(received_, std::vector<std::string>{R"({"calling_method_name":"hideAd"})"});
+  const std::vector<std::string> logs = {"in helper", "ad size form java 150.000000",
+                                         "device scene height 1000", "scale of scene 0.850000",
+                                         "breaked here"};
+  EXPECT_EQ(texts(eng::Ev::Log), logs);
+
+  deliver(R"({"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":"90"}})");
+  EXPECT_EQ(eng::store().getInt(keys::adData, 0), 90) << "the second height wins";
+}
+
+TEST_F(BridgeTest, BadMessagesAreDroppedWithoutAnyWrite) {
+  struct Case {
+    const char* text;
+    const char* stderrLine;  // nullptr: nothing on standard error
+    std::vector<std::string> logs;
+  };
+  const Case cases[] = {
+      {R"({"calling_method_name":)", "error: on line 1: ", {}},
+      {"", "error: on line 1: ", {}},
+      {R"({"calling_method_params":{"bundleid":"10"}})", nullptr, {}},
+      {R"({"calling_method_name":7})", nullptr, {}},
+      {R"({"calling_method_name":"returnFromUnity"})", nullptr, {}},
+      {R"({"calling_method_name":"returnFromUnity","calling_method_params":{"bundleid":10}})", nullptr, {}},
+      {R"({"calling_method_name":"returnFromBanner","calling_method_params":{}})", nullptr, {"in helper"}},
+      {R"({"calling_method_name":"somethingElse"})", nullptr, {"in helper"}},
+  };
+  for (const Case& c : cases) {
+    events_.clear();
+    received_.clear();
+    deliver(c.text);
+    EXPECT_TRUE(writes().empty()) << c.text;
+    EXPECT_TRUE(received_.empty()) << c.text;
+    EXPECT_EQ(texts(eng::Ev::Log), c.logs) << c.text;
+    const std::vector<std::string> errors = texts(eng::Ev::Stderr);
+    if (c.stderrLine) {
+      ASSERT_EQ(errors.size(), 1u) << c.text;
+      EXPECT_EQ(errors[0].rfind(c.stderrLine, 0), 0u) << errors[0];
+    } else {
+      EXPECT_TRUE(errors.empty()) << c.text;
+    }
+  }
+}
+
+}  // namespace
