@@ -33,7 +33,7 @@ bool callStatic(const std::string& cls, const std::string& method, const std::st
   JNIEnv* env = currentEnv();
   if (!env || !gHelperClass || cls != msg::javaClass) return false;
   jmethodID id = env->GetStaticMethodID(gHelperClass, method.c_str(), signature.c_str());
-  if (!id || clearPendingException(env)) return false;
+  if (clearPendingException(env) || !id) return false;
   jstring text = env->NewStringUTF(arg.c_str());
   if (!text) {
     clearPendingException(env);

@@ -126,7 +126,10 @@ void Director::stepFade(double dt) {
     return;
   }
   impl_->fadeElapsed += dt;
-  if (impl_->fadeElapsed >= impl_->fadeSeconds - kTolerance) finishChange();
+  if (impl_->fadeElapsed < impl_->fadeSeconds - kTolerance) return;
+  finishChange();
+  // A queued change begun just now has missed nothing of this frame: it is stepped from the next one.
+  impl_->fadeFresh = false;
 }
 
 void Director::drawAndCapture() {

@@ -102,6 +102,8 @@ class SdlRenderer : public Renderer {
   void drawLabel(const Item& item, const std::string& label, Rect box, Color3 color);
   void drawParticles(const Item& item);
   void quad(const Affine& m, Rect local, SDL_Texture* texture, SDL_Rect src, SDL_Color color, bool flipX);
+  void turnedCopy(const Affine& m, Rect local, SDL_Texture* texture, SDL_Rect src, SDL_Color color,
+                  bool flipX);
   void fill(const Affine& m, Rect local, SDL_Color color);
   void outline(const Affine& m, Rect local, SDL_Color color);
   // ---- caches
@@ -220,6 +222,31 @@ void SdlRenderer::addItem(const Node* node, const Affine& toPixels, uint8_t alph
 
 bool axisAligned(const Affine& m) { return std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f; }
 
+// Rotated and scaled, but not sheared: the texture's axes stay at right angles.
+bool orthogonal(const Affine& m) {
+  return std::fabs(m.a * m.c + m.b * m.d) < 1e-3f * (std::fabs(m.a * m.d) + std::fabs(m.b * m.c));
+}
+
+// A rotated copy. The software renderer's triangle path maps texels of small images off by up to half a
+// texel and turns quarter-turned quads into mirrored ones, so rotations go through its rotating blit.
+void SdlRenderer::turnedCopy(const Affine& m, Rect local, SDL_Texture* texture, SDL_Rect src, SDL_Color color,
+                             bool flipX) {
+  // The image's rows run along the content's x axis (reversed when flipped), its columns down the y axis.
+  const Vec2 across = flipX ? Vec2(-m.a, -m.b) : Vec2(m.a, m.b);
+  const Vec2 down(-m.c, -m.d);
+  const float w = std::hypot(m.a, m.b) * local.size.width, h = std::hypot(m.c, m.d) * local.size.height;
+  const Vec2 mid = m.apply(local.center());
+  const SDL_FRect dst{mid.x - w / 2, mid.y - h / 2, w, h};
+  const double degrees = std::atan2(across.y, across.x) * 180 / M_PI;  // clockwise, as y grows downwards
+  // Rotating the box turns its down axis along with its rows; when the image's columns point the other
+  // way, the node is mirrored.
+  const bool mirrored = across.x * down.y - across.y * down.x < 0;
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  SDL_RenderCopyExF(sdl_, texture, &src, &dst, degrees, nullptr,
+                    mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
 void SdlRenderer::quad(const Affine& m, Rect local, SDL_Texture* texture, SDL_Rect src, SDL_Color color,
                        bool flipX) {
   if (axisAligned(m)) {
@@ -233,6 +260,10 @@ void SdlRenderer::quad(const Affine& m, Rect local, SDL_Texture* texture, SDL_Re
       SDL_RenderCopyExF(sdl_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     else
       SDL_RenderCopyF(sdl_, texture, &src, &dst);
+    return;
+  }
+  if (orthogonal(m)) {
+    turnedCopy(m, local, texture, src, color, flipX);
     return;
   }
   int tw = 1, th = 1;

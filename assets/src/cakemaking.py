@@ -62,7 +62,9 @@ OVEN = (480, 480)
 OVEN_BUTTON = (640, 480)
 PLATE = (420, 360)
 PLATE_SIZE = (300, 180)
-GRID_IN = [(560 + 90 * (i % 3), 200 - 90 * (i // 3)) for i in range(6)]
+# One row along the top, clear of the plate and of the photo card's cross and save (which a touch on the
+# card would otherwise also pass on to a decoration below them).
+GRID_IN = [(330 + 80 * i, 560) for i in range(6)]
 GRID_OUT_X = 1400
 CAKE_PLACES = [(415, 383), (412, 387), (413, 376), (432, 370), (426, 379)]
 GROUP_COLOURS = ["#ff6f91", "#ffc75f", "#845ec2", "#00c9a7", "#f9f871"]
@@ -143,13 +145,17 @@ def girl():
     return node("girl", "node", (870, 60), (160, 380), children=[body, centre], anchor=[0.5, 0])
 
 
+# The layers land almost on one spot; smaller ones on top keep each group's decoration in view.
+LAYER_SCALES = [1.7, 1.4, 1.1, 0.85, 0.6]
+
+
 def plate():
     w, h = PLATE_SIZE
     origin = (PLATE[0] - w / 2, PLATE[1] - h / 2)
     layers = [sprite("cake", (w / 2, h / 2 - 10), (220, 120), "#f3c98b", "cake")]
     for g, place in enumerate(CAKE_PLACES):
         layers.append(node("item%d" % (g + 1), "sprite", (place[0] - origin[0], place[1] - origin[1]), (70, 70),
-                           image="item%d/1.png" % (g + 1), z=2 + g))
+                           image="item%d/1.png" % (g + 1), z=2 + g, scale=LAYER_SCALES[g]))
     layers.append(sprite("item6", (w / 2 - 80, h / 2 + 30), (40, 40), "#ffffff", "*", "ellipse", z=8))
     layers.append(sprite("item7", (w / 2 + 80, h / 2 + 30), (40, 40), "#ff4081", "*", "ellipse", z=8))
     return node("plate", "sprite", PLATE, PLATE_SIZE, look("#eeeeee", "", "ellipse"), children=layers)

@@ -41,15 +41,35 @@ json_t* number(double v) { return json_real(std::round(v * 100) / 100); }
 
 json_t* pair(double a, double b) { return json_pack("[oo]", number(a), number(b)); }
 
-json_t* nodeJson(const eng::Node* node) {
+// One node's own fields, compact, without its children.
+std::string fieldsJson(const eng::Node* node) {
   eng::Rect box = node->worldBoundingBox();
-  json_t* children = json_array();
-  for (const eng::Node* child : node->children()) json_array_append_new(children, nodeJson(child));
-  return json_pack("{s:s, s:s, s:o, s:[oooo], s:i, s:o, s:b, s:i, s:o}", "name", node->name().c_str(), "kind",
-                   node->kind(), "position", pair(node->positionX(), node->positionY()), "box",
-                   number(box.minX()), number(box.minY()), number(box.size.width), number(box.size.height), "z",
-                   node->localZOrder(), "globalZ", number(node->globalZOrder()), "visible", node->isVisible(),
-                   "opacity", static_cast<int>(node->opacity()), "children", children);
+  json_t* fields =
+      json_pack("{s:s, s:s, s:o, s:[oooo], s:i, s:o, s:b, s:i}", "name", node->name().c_str(), "kind",
+                node->kind(), "position", pair(node->positionX(), node->positionY()), "box",
+                number(box.minX()), number(box.minY()), number(box.size.width), number(box.size.height), "z",
+                node->localZOrder(), "globalZ", number(node->globalZOrder()), "visible", node->isVisible(),
+                "opacity", static_cast<int>(node->opacity()));
+  char* text =
+      fields ? json_dumps(fields, JSON_COMPACT | JSON_PRESERVE_ORDER | JSON_REAL_PRECISION(10)) : nullptr;
+  std::string out = text ? text : "{}";
+  free(text);
+  json_decref(fields);
+  return out;
+}
+
+// A node a line, indented by depth, so that the dump reads like the tree and stays valid JSON.
+void appendNode(const eng::Node* node, int depth, std::string* out) {
+  std::string fields = fieldsJson(node);
+  fields.pop_back();  // the closing brace: the children follow
+  *out += std::string(static_cast<size_t>(depth), ' ') + fields + ",\"children\":[";
+  const auto& children = node->children();
+  for (size_t i = 0; i < children.size(); ++i) {
+    *out += "\n";
+    appendNode(children[i], depth + 1, out);
+    if (i + 1 < children.size()) *out += ",";
+  }
+  *out += "]}";
 }
 
 }  // namespace
@@ -63,12 +83,9 @@ eng::Vec2 nodePoint(const eng::Node* node) { return node->worldBoundingBox().cen
 
 std::string treeJson(const eng::Node* root) {
   if (!root) return "null\n";
-  json_t* tree = nodeJson(root);
-  char* text = json_dumps(tree, JSON_INDENT(1) | JSON_PRESERVE_ORDER | JSON_REAL_PRECISION(10));
-  std::string out = text ? std::string(text) + "\n" : "null\n";
-  free(text);
-  json_decref(tree);
-  return out;
+  std::string out;
+  appendNode(root, 0, &out);
+  return out + "\n";
 }
 
 }  // namespace host

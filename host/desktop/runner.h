@@ -11,6 +11,7 @@ struct RunOptions {
   std::string shotsDir;       // where shot / tree write
   uint32_t seed = 1;
   std::string java = "silent";  // "silent" | "sim"
+  std::string record;           // write the input as a scenario here ("" = none)
 };
 
 // Launches the game (android_app_init + launch sequence) in this process, runs the scenario and returns the

@@ -45,6 +45,7 @@ constexpr Syntax kSyntax[] = {
     {"tree", Op::Tree, "F:NAME"},
     {"mark", Op::Mark, ""},
     {"close", Op::Close, ""},
+    {"start", Op::Start, "K:NAME"},
     {"expect scene", Op::ExpectScene, "K:NAME"},
     {"expect key bool", Op::ExpectKeyBool, "K:KEY b:VALUE"},
     {"expect key int", Op::ExpectKeyInt, "K:KEY i:N"},

@@ -31,6 +31,7 @@ enum class Op {
   Tree,
   Mark,
   Close,
+  Start,
   ExpectScene,
   ExpectKeyBool,
   ExpectKeyInt,

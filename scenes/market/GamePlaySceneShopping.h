@@ -59,19 +59,22 @@ class GamePlaySceneShopping : public loadAd {
 
   void lookUpNodes();
   void lookUpCustomers();
-  void runOpening();
+  eng::ActionPtr openingSteps();
   bool touchBegan(eng::Touch& touch);
   void touchMoved(eng::Touch& touch);
   void touchEnded(eng::Touch& touch);
-  void runSteps(std::vector<eng::TimedStep> steps);
+  eng::Vec2 toRoot(eng::Vec2 p) const;
+  bool hits(eng::Node* node, eng::Vec2 p) const { return frame.hits(node, p); }
   void explode();
   void playSounds(const char* const* sounds, size_t count);
 
   // bin stage
-  void pickUpBinItems(eng::Vec2 p);
-  void dragBinItems(eng::Vec2 p);
+  void pickUpBinItem(int n, eng::Vec2 p);
+  void dragBinItem(int n, eng::Vec2 p);
   void throwBinItem(int n);
-  void releaseBinItems();
+  void bounceBin(float dy);
+  void endBinStage();
+  void releaseBinItem(int n);
   // webs and water
   bool& toolEnabled(int t) { return t == 0 ? wiperEnabled : towelEnabled; }
   bool& toolDragged(int t) { return t == 0 ? wiperDragged : towelDragged; }
@@ -83,23 +86,25 @@ class GamePlaySceneShopping : public loadAd {
   std::vector<eng::TimedStep> afterCleaning(int t);
   void releaseTool(int t);
   void startToolPulse(int t);
+  void stopToolParticles(int t);
   // shelves
   bool pickUpFruit(eng::Vec2 p);
-  void dragFruits(eng::Vec2 p);
+  void dragFruit(int n, eng::Vec2 p);
   void placeFruit(int n);
   void endShelfStage(int lastFruit);
-  void releaseFruits();
+  void greetFirstCustomer();
+  void releaseFruit(int n);
   // customers
   bool* itemEnabled(int c) { return c == 0 ? firstCustomerItemEnabled : secondCustomerItemEnabled; }
   bool* itemDragged(int c) { return c == 0 ? firstCustomerItemDragged : secondCustomerItemDragged; }
   int& servedCount(int c) { return c == 0 ? firstCustomerCount : secondCustomerCount; }
   void openCustomer(int c);
   void pickUpCustomerItem(eng::Vec2 p);
-  void dragCustomerItems(eng::Vec2 p);
-  void giveItem(int item);
+  void dragCustomerItem(int c, int k, eng::Vec2 p);
+  void giveItem(int c, int k);
   void completeFirstCustomer(int sixth);
   void completeSecondCustomer(int sixth);
-  void releaseCustomerItems();
+  void releaseCustomerItem(int c, int k);
   void setListLine(int line, const char* image);
 
   ActivityFrame frame;
@@ -118,11 +123,12 @@ class GamePlaySceneShopping : public loadAd {
   eng::Node* toolPads[kTools] = {};  // "btn1", " btn2"
   eng::Node* tools[kTools] = {};     // "wiper", "towel"
   eng::Node* dirt[kTools][2] = {};   // the webs, the puddles
-  eng::Node* waterArea = nullptr;    // "waterDummyy"
+  eng::ParticleSystem* toolParticles[kTools][2] = {};
+  eng::Node* waterArea = nullptr;          // "waterDummyy"
   eng::Node* fruitTrolley = nullptr;       // "trali"
   eng::Node* fruitTrolleyFront = nullptr;  // "trali1"
   Customer customers[kCustomers];
-  eng::Node* shoppingList = nullptr;  // "popUp"
-  eng::Sprite* listLines[3] = {};     // "one", "two", "three"
+  eng::Node* shoppingList = nullptr;    // "popUp"
+  eng::Sprite* listLines[3] = {};       // "one", "two", "three"
   eng::Node* indicationHand = nullptr;  // the scene file's "hand"
 };

@@ -92,13 +92,27 @@ TEST_F(DrawTest, SpritesShowTheirImageTransformedAtAnyOutputSize) {
   image("render_quads.png", {650, 500}, 25)->setFlippedX(true);
   image("render_quads.png", {850, 500}, 50)->setTextureRect(eng::Rect(2, 0, 2, 2));
   image("render_quads.png", {150, 200}, 25)->setScale(-25, 25);  // a mirrored node
+  image("render_quads.png", {650, 200}, 25)->setRotation(45);    // quadrant centres 35 units out
+  image("render_quads.png", {400, 200}, 25)->setRotation(-30);   // the top-right corner turns up
   const std::vector<Probe> probes = {
-      {"plain top-left", {125, 525}, kRed},        {"plain top-right", {175, 525}, kGreen},
-      {"plain bottom-left", {125, 475}, kBlue},    {"plain bottom-right", {175, 475}, kYellow},
-      {"turned top-left", {375, 525}, kBlue},      {"turned top-right", {425, 525}, kRed},
-      {"turned bottom-right", {425, 475}, kGreen}, {"flipped top-left", {625, 525}, kGreen},
-      {"flipped bottom-right", {675, 475}, kBlue}, {"cell", {850, 500}, kGreen},
-      {"mirrored top-left", {125, 225}, kGreen},   {"outside", {300, 300}, kBlack},
+      {"plain top-left", {125, 525}, kRed},
+      {"plain top-right", {175, 525}, kGreen},
+      {"plain bottom-left", {125, 475}, kBlue},
+      {"plain bottom-right", {175, 475}, kYellow},
+      {"turned top-left", {375, 525}, kBlue},
+      {"turned top-right", {425, 525}, kRed},
+      {"turned bottom-right", {425, 475}, kGreen},
+      {"flipped top-left", {625, 525}, kGreen},
+      {"flipped bottom-right", {675, 475}, kBlue},
+      {"cell", {850, 500}, kGreen},
+      {"mirrored top-left", {125, 225}, kGreen},
+      {"outside", {300, 300}, kBlack},
+      {"tilted top", {650, 230}, kRed},
+      {"tilted right", {680, 200}, kGreen},
+      {"tilted bottom", {650, 170}, kYellow},
+      {"tilted left", {620, 200}, kBlue},
+      {"tipped upper corner", {409, 251}, kGreen},
+      {"tipped lower corner", {391, 149}, kBlue},
   };
   expectProbes(shoot(), probes);
   std::unique_ptr<eng::Renderer> small(eng::Renderer::createOffscreen(480, 320));

@@ -66,7 +66,7 @@ TEST(FrontPromoReply, KeepsOnlyUsableIds) {
       {"truncated", R"({"promotedApp":"com.p.farm")", "", "", "", "", true},
       {"array", R"(["com.p.farm"])", "", "", "", "", true},
       {"number id", R"({"promotedApp":42,"newApp":"com.p.zoo"})", "", "com.p.zoo", "", "", true},
-      {"hostile id", R"({"promotedApp":"com.p.farm&id=evil","newApp":"javascript:alert(1)"})", "", "", "", "", true},
+      {"hostile id", R"j({"promotedApp":"com.p.farm&id=evil","newApp":"javascript:alert(1)"})j", "", "", "", "", true},
       {"half a thumbnail", R"({"exitThumbA":["com.p.a","../x"]})", "", "", "", "", true},
       {"thumbnail not a pair", R"({"exitThumbA":["com.p.a"]})", "", "", "", "", true},
       {"duplicate key", R"({"promotedApp":"com.p.farm","promotedApp":"com.p.evil"})", "", "", "", "", true},

@@ -1,0 +1,127 @@
+// Speed and memory of the headless game binary playing a scenario: game time against wall time, and the
+// peak resident memory of that process. It plays tests/walkthrough.play, or, until that exists, every
+// scenario under tests/scenarios and reports the one that covers the most game time.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+  std::string script;
+  double gameSeconds = 0, wallSeconds = 0, peakMegabytes = 0;
+  int status = -1;
+};
+
+// The options a scenario asks for in its "#@ ..." lines (the runner's own "expect-status" excepted).
+std::vector<std::string> headerOptions(const std::string& script) {
+  std::vector<std::string> out;
+  std::ifstream in(script);
+  std::string line;
+  while (std::getline(in, line) && line.rfind("#@", 0) == 0) {
+    std::istringstream words(line.substr(2));
+    std::string word;
+    std::vector<std::string> these;
+    while (words >> word) these.push_back(word);
+    if (!these.empty() && these[0] != "expect-status") out.insert(out.end(), these.begin(), these.end());
+  }
+  return out;
+}
+
+// Game seconds of the last event of a trace.
+double lastGameTime(const std::string& trace) {
+  std::ifstream in(trace);
+  std::string line, last;
+  while (std::getline(in, line))
+    if (!line.empty()) last = line;
+  size_t at = last.find("\"t\":");
+  return at == std::string::npos ? 0 : std::strtod(last.c_str() + at + 4, nullptr);
+}
+
+Run play(const std::string& script) {
+  Run run;
+  run.script = script;
+  char pattern[] = "/tmp/marketday-walk-XXXXXX";
+  if (!mkdtemp(pattern)) return run;
+  const std::string work = pattern, trace = work + "/trace.jsonl";
+  std::vector<std::string> args = {MARKETDAY_BINARY, "--headless",   "--script", script,
+                                   "--trace",        trace,          "--data",   work + "/data",
+                                   "--shots",        work + "/shots"};
+  for (const std::string& option : headerOptions(script)) args.push_back(option);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) == pid) {
+      run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      run.peakMegabytes = usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+      run.gameSeconds = lastGameTime(trace);
+    }
+  }
+  posix_spawn_file_actions_destroy(&quiet);
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+  return run;
+}
+
+std::vector<std::string> scripts() {
+  const fs::path tests = MARKETDAY_TESTS;
+  if (fs::exists(tests / "walkthrough.play")) return {(tests / "walkthrough.play").string()};
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(tests / "scenarios", ec))
+    if (entry.path().extension() == ".play") out.push_back(entry.path().string());
+  return out;
+}
+
+void walkthrough(benchmark::State& state) {
+  Run longest;
+  double peak = 0;
+  for (auto _ : state) {
+    for (const std::string& script : scripts()) {
+      Run run = play(script);
+      peak = std::max(peak, run.peakMegabytes);
+      if (run.gameSeconds > longest.gameSeconds) longest = run;
+    }
+    state.SetIterationTime(longest.wallSeconds);
+  }
+  if (longest.script.empty()) {
+    state.SkipWithError("no scenario could be played");
+    return;
+  }
+  state.SetLabel(fs::path(longest.script).filename().string() + " exit " + std::to_string(longest.status));
+  state.counters["game_s"] = longest.gameSeconds;
+  state.counters["wall_s"] = longest.wallSeconds;
+  state.counters["speedup"] = longest.wallSeconds > 0 ? longest.gameSeconds / longest.wallSeconds : 0;
+  state.counters["peak_MB"] = longest.peakMegabytes;
+  state.counters["peak_any_MB"] = peak;
+}
+
+BENCHMARK(walkthrough)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,53 @@
+// Sound for the window: an eng::AudioBackend over SDL2_mixer, and a silent one for --mute and for machines
+// without an audio device. Main thread only, like eng::Audio.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/audio.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace host {
+
+// Plays nothing; effect ids still count up so that callers can tell one effect from another.
+class SilentAudioBackend : public eng::AudioBackend {
+ public:
+  void playMusic(const std::string&, bool) override {}
+  void setMusicVolume(float) override {}
+  int playEffect(const std::string&, bool, float, float, float) override { return nextId_++; }
+  void stopAllEffects() override {}
+
+ private:
+  int nextId_ = 1;
+};
+
+// Music streams from its file and loops with the volume the game sets; effects are decoded once per file and
+// mixed on free channels with their gain and pan. The mixer has no pitch control, so pitch is ignored (the
+// game always asks for 1.0). Files are recognised by their content, not their name.
+class SdlAudioBackend : public eng::AudioBackend {
+ public:
+  // Opens the default audio device; nullptr (with the reason in `error`) when there is none.
+  static std::unique_ptr<SdlAudioBackend> open(std::string* error);
+  SdlAudioBackend(const SdlAudioBackend&) = delete;
+  SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
+  ~SdlAudioBackend() override;
+
+  void playMusic(const std::string& fullPath, bool loop) override;
+  void setMusicVolume(float v) override;
+  int playEffect(const std::string& fullPath, bool loop, float pitch, float pan, float gain) override;
+  void stopAllEffects() override;
+
+ private:
+  SdlAudioBackend() = default;
+  Mix_Chunk* chunk(const std::string& fullPath);  // nullptr (logged once) when it cannot be decoded
+
+  Mix_Music* music_ = nullptr;
+  std::map<std::string, Mix_Chunk*> chunks_;  // nullptr for a file that failed, so it is reported once
+  int nextId_ = 1;
+};
+
+}  // namespace host

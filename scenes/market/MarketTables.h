@@ -1,0 +1,274 @@
+// The market's data: what each bin item, cleaning tool, trolley fruit and customer item does. The scene runs
+// one piece of logic over each table. Places are design units in the scene file's root space.
+#pragma once
+
+#include <array>
+
+#include "engine/geometry.h"
+
+namespace market {
+
+using eng::Vec2;
+
+constexpr const char* kSelectionSound = "sounds/selection.mp3";
+constexpr const char* kCompletionSound = "sounds/completion.mp3";
+constexpr const char* kPickSound = "sounds/shopping/customers-pick-item.mp3";
+constexpr const char* kInBinSound = "sounds/shopping/item-put-in-bin.mp3";
+
+// Up to three sounds, played in order; unused places are null.
+using Sounds = std::array<const char*, 3>;
+
+// ---- bin stage: the smelly items "fruit1".."fruit4"
+struct BinItem {
+  Vec2 home;      // where it slides back to on release
+  Sounds sounds;  // at the end of its throw
+  bool explodes;  // the explosion restarts with the sounds
+};
+constexpr BinItem kBinItemTable[] = {
+    {{313.95f, 423.79f}, {kInBinSound, "sounds/exp/1.mp3"}, false},
+    {{737.30f, 412.02f}, {kInBinSound, "sounds/exp/4.mp3"}, false},
+    {{672.79f, 305.77f}, {kInBinSound, "sounds/exp/5.mp3"}, false},
+    {{461.62f, 306.55f}, {kCompletionSound, kInBinSound, "sounds/exp/6.mp3"}, true},
+};
+constexpr Vec2 kThrowLift{294, 283};
+constexpr Vec2 kThrowInBin{292, 92};
+constexpr float kThrowLiftSeconds = 0.4f, kThrowDropSeconds = 0.5f, kThrowTurnDegrees = 180;
+constexpr float kBinBounce = 10, kBinBounceSeconds = 0.2f;  // design units down, then up again
+
+// ---- webs and water: the wiper and the towel
+struct Tool {
+  const char* node;
+  const char* dirt[2];       // the first decides the end of the stage
+  const char* particles[2];  // one per dirt node
+  bool onDirtByBox;          // towel: its box meets "waterDummyy"; wiper: the finger is over a web
+  bool bubbles;              // towel: "bubble1", "bubble2" while wiping
+  const char* loopSound;
+  Vec2 home;
+  Vec2 homeScale;
+  float pulseSeconds, pulseA, pulseB;  // scaleUpDown while it waits
+  const char* doneVoice;               // after "sounds/completion.mp3"
+};
+constexpr int kWiper = 0, kTowel = 1;
+constexpr Tool kToolTable[] = {
+    {"wiper",
+     {"spider1", "spider2"},
+     {"circle3", "circle4"},
+     false,
+     false,
+     "sounds/shopping/spider-cleaning.mp3",
+     {52.98f, 428.79f},
+     {0.26f, 0.26f},
+     0.5f,
+     0.46f,
+     0.26f,
+     "sounds/spa-scene/speaking/mask.mp3"},
+    {"towel",
+     {"water1", "water2"},
+     {"circle1", "circle2"},
+     true,
+     true,
+     "sounds/shopping/water-clean.mp3",
+     {58.34f, 328.84f},
+     {0.21f, 0.18f},
+     0.5f,
+     0.41f,
+     0.2f,
+     "sounds/shopping/speaking/market-cleaning-done.mp3"},
+};
+constexpr int kDirtEndsBelow = 21;  // opacity of the first dirt node that ends a stage
+constexpr float kToolHomeSeconds = 0.4f, kToolRestSeconds = 0.5f;
+
+// ---- shelf stage: "fruitN1".."fruitN4" onto "dummy1".."dummy4"
+struct Fruit {
+  Vec2 hint;   // the hint hand while it is dragged
+  Vec2 lift;   // first move, 0.4 s
+  Vec2 shelf;  // its place on the shelf, 0.5 s
+  const char* secondSound;
+  Vec2 home;  // on the trolley
+};
+constexpr Fruit kFruitTable[] = {
+    {{356, 506}, {311, 448}, {311, 418}, "sounds/exp/4.mp3", {364.67f, 175.98f}},
+    {{788, 501}, {740, 438}, {760, 418}, "sounds/exp/5.mp3", {430.49f, 160.94f}},
+    {{709, 381}, {672, 328}, {672, 302}, "sounds/exp/6.mp3", {338.34f, 104.52f}},
+    {{514, 383}, {454, 336}, {454, 316}, "sounds/exp/4.mp3", {391.00f, 106.40f}},
+};
+constexpr float kFruitLiftSeconds = 0.4f, kFruitShelfSeconds = 0.5f, kFruitReturnSeconds = 0.4f;
+
+// How the first customer is greeted, by the fruit placed last.
+struct ShelfEnding {
+  bool walkIn;        // "walk2" on the customer
+  bool trolleyOut;    // "traliMoveOut"
+  bool listAtOnce;    // breathing and the list at 1 s (else at 3.333 s)
+  bool servingVoice;  // "customers-serving-start.mp3" at 3.333 s
+};
+constexpr ShelfEnding kShelfEndings[] = {
+    {true, true, false, false},
+    {false, true, false, false},
+    {false, true, false, false},
+    {false, false, true, true},
+};
+
+// ---- serving: the two customers and their twelve items
+struct Customer {
+  const char* node;
+  const char* timeline;
+  const char* trolley;
+  const char* target;  // drop target, drawn above the items
+  const char* itemPrefix;
+  const char* areaPrefix;
+  int firstItems[3];  // available when the customer's stage opens
+};
+constexpr Customer kCustomerTable[] = {
+    {"custome_girl", "customer_Girl.csb", "trali3", "trali4", "f", "dumyyF", {0, 1, 3}},
+    {"customer2", "customer_boy.csb", "trali5", "trali6", "fr", "dumyyFr", {0, 1, 3}},
+};
+constexpr int kItemsPerCustomer = 6;
+
+// What a customer's sixth item adds to the completion.
+enum class Finale { None, WalkOnce, ServingVoice, EasedShake };
+
+struct CustomerItem {
+  int area;               // touch area 0..2 ("dumyyF1".., "dumyyFr1"..)
+  int line;               // list line 0 "one", 1 "two", 2 "three"
+  const char* lineImage;  // what the line shows once this item is given
+  Vec2 lift;              // first place, 0.4 s
+  Vec2 inTrolley;         // 0.5 s
+  Sounds sounds;          // at 1.4 s
+  int unlocks;            // next item of the kind (index within the customer), or -1
+  double unlockAt;        // seconds after the give
+  Finale finale;
+  Vec2 shelf;  // where it slides back to (and hides) on release
+};
+constexpr const char* kTick = "shopping/tick.png";
+constexpr double kSoonUnlock = 1.4, kLateUnlock = 3.5666;
+constexpr CustomerItem kCustomerItems[][kItemsPerCustomer] = {
+    {
+        {0,
+         0,
+         kTick,
+         {466, 283},
+         {576, 119},
+         {kPickSound, "sounds/exp/2.mp3"},
+         -1,
+         0,
+         Finale::None,
+         {474, 325}},
+        {1,
+         1,
+         "shopping/1.png",
+         {466, 283},
+         {457, 117},
+         {kPickSound, "sounds/exp/5.mp3"},
+         2,
+         kSoonUnlock,
+         Finale::None,
+         {624, 323}},
+        {1,
+         1,
+         kTick,
+         {466, 283},
+         {529, 111},
+         {kPickSound, "sounds/exp/6.mp3"},
+         -1,
+         0,
+         Finale::WalkOnce,
+         {693, 324}},
+        {2,
+         2,
+         "shopping/3.png",
+         {454, 336},
+         {520, 97},
+         {kPickSound},
+         4,
+         kLateUnlock,
+         Finale::None,
+         {243, 319}},
+        {2,
+         2,
+         "shopping/2.png",
+         {454, 336},
+         {539, 97},
+         {kPickSound, "sounds/exp/4.mp3"},
+         5,
+         kLateUnlock,
+         Finale::None,
+         {300, 319}},
+        {2,
+         2,
+         kTick,
+         {454, 336},
+         {475, 92},
+         {kPickSound, "sounds/exp/3.mp3"},
+         -1,
+         0,
+         Finale::ServingVoice,
+         {335, 319}},
+    },
+    {
+        {0,
+         0,
+         kTick,
+         {466, 283},
+         {576, 119},
+         {kPickSound, "sounds/exp/6.mp3"},
+         -1,
+         0,
+         Finale::None,
+         {627, 525}},
+        {1,
+         1,
+         "shopping/1.png",
+         {466, 283},
+         {497, 117},
+         {kPickSound},
+         2,
+         kLateUnlock,
+         Finale::None,
+         {738, 427}},
+        {1,
+         1,
+         kTick,
+         {466, 283},
+         {529, 111},
+         {kPickSound, "sounds/exp/5.mp3"},
+         -1,
+         0,
+         Finale::None,
+         {679, 435}},
+        {2,
+         2,
+         "shopping/3.png",
+         {454, 336},
+         {520, 97},
+         {kPickSound},
+         4,
+         kLateUnlock,
+         Finale::None,
+         {445, 437}},
+        {2,
+         2,
+         "shopping/2.png",
+         {454, 336},
+         {539, 73},
+         {kPickSound, "sounds/exp/4.mp3"},
+         5,
+         kLateUnlock,
+         Finale::None,
+         {455, 427}},
+        {2,
+         2,
+         kTick,
+         {454, 336},
+         {475, 92},
+         {"sounds/exp/6.mp3", kPickSound},
+         -1,
+         0,
+         Finale::EasedShake,
+         {472, 423}},
+    },
+};
+constexpr float kGiveLiftSeconds = 0.4f, kGiveDropSeconds = 0.5f, kItemReturnSeconds = 0.4f;
+// The second customer's list as the code resets it.
+constexpr const char* kFreshList[] = {"shopping/1.png", "shopping/2.png", "shopping/3.png"};
+
+}  // namespace market

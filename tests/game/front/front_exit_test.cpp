@@ -1,0 +1,144 @@
+// The main menu's exit dialog and back key, and the overlay's privacy window: open and close paths, the
+// "hideAd" rule, the touch lock around the windows, and yes ending the director.
+#include <string>
+#include <vector>
+
+#include "base/keys.h"
+#include "front_testing.h"
+#include "promo/mainAd.h"
+#include "scenes/front/MainMenu.h"
+#include "scenes/selection/GamePlaySceneSelection.h"
+
+namespace {
+
+using front_testing::FrontTest;
+using front_testing::sent;
+
+class FrontExit : public FrontTest {
+ protected:
+  mainAd* overlay(bool onMain = false) {
+    eng::store().setBool(keys::isOnMain, onMain);
+    MainMenu* menu = run<MainMenu>();
+    wait(0.2);
+    mark();
+    return menu->overlay;
+  }
+  bool locked() { return !eng::store().getBool(keys::touchState, true); }
+};
+
+TEST_F(FrontExit, BackKeyOpensAndClosesTheDialogAndHidesTheBannerWhereItBelongs) {
+  struct Case {
+    bool onMain, onLoading, hideOnClose;
+  };
+  const Case cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "onMain " << c.onMain << " onLoading " << c.onLoading);
+    mainAd* o = overlay(c.onMain);
+    backKey();
+    EXPECT_TRUE(o->exitShown);
+    EXPECT_TRUE(saw("anim exitRoot exitIn"));
+    EXPECT_EQ(count(sent("hideAd")), 1);
+    EXPECT_TRUE(locked());
+    wait(1.0);
+    EXPECT_TRUE(locked());  // the dialog keeps the menu locked while it is open
+
+    eng::store().setBool(keys::isOnLoading, c.onLoading);
+    mark();
+    backKey();
+    EXPECT_FALSE(o->exitShown);
+    EXPECT_TRUE(saw("anim exitRoot exitOut"));
+    EXPECT_EQ(saw(sent("hideAd")), c.hideOnClose);
+    EXPECT_TRUE(saw("store isAdShowing=false"));
+    wait(0.4);
+    EXPECT_TRUE(locked());
+    wait(0.2);
+    EXPECT_FALSE(locked());
+    eng::director().reset();
+    eng::store().clearForTests();
+  }
+}
+
+TEST_F(FrontExit, NoClosesTheDialogAndYesEndsTheDirector) {
+  mainAd* o = overlay();
+  backKey();
+  wait(0.6);  // "exitIn" has brought the panel in
+  tap(o->exitNo);
+  EXPECT_FALSE(o->exitShown);
+  EXPECT_TRUE(saw("anim exitRoot exitOut"));
+  wait(0.6);
+  EXPECT_FALSE(locked());
+  EXPECT_EQ(running(), "MainMenu");
+  EXPECT_FALSE(saw(sent("showAd")));  // the tap did not reach the play button
+
+  backKey();
+  wait(0.6);
+  tap(o->exitYes);
+  EXPECT_TRUE(eng::director().hasEnded());
+  EXPECT_TRUE(saw("exit"));
+}
+
+TEST_F(FrontExit, PrivacyButtonTwiceOpensTheModalOnce) {
+  mainAd* o = overlay();
+  ASSERT_TRUE(o->privacyButton->isVisible());
+  tap(o->privacyButton);
+  tap(o->privacyButton);
+  EXPECT_EQ(count("anim adRoot policyInComing"), 1);
+  EXPECT_TRUE(o->policyShown);
+  EXPECT_TRUE(o->policyText->isVisible());
+  EXPECT_TRUE(eng::store().getBool(keys::isAdShowing, false));
+  wait(0.6);
+  EXPECT_FALSE(locked());
+
+  mark();
+  tap(o->policyOk);
+  EXPECT_TRUE(saw("anim adRoot policyOutGoing"));
+  EXPECT_FALSE(o->policyShown);
+  EXPECT_FALSE(o->policyText->isVisible());
+  wait(0.6);
+  EXPECT_FALSE(eng::store().getBool(keys::isAdShowing, true));
+  EXPECT_FALSE(locked());
+}
+
+TEST_F(FrontExit, BackKeyWithThePrivacyModalOpenClosesItAndOpensTheDialog) {
+  mainAd* o = overlay();
+  tap(o->privacyButton);
+  wait(0.6);
+  mark();
+  backKey();
+  EXPECT_FALSE(o->policyShown);
+  EXPECT_FALSE(o->policyText->isVisible());
+  EXPECT_TRUE(o->exitShown);
+  EXPECT_TRUE(saw("anim exitRoot exitIn"));
+  EXPECT_TRUE(saw(sent("hideAd")));
+  wait(0.6);
+  EXPECT_FALSE(locked());  // the modal's closing unlocks although the dialog is open
+  EXPECT_TRUE(o->exitShown);
+}
+
+TEST_F(FrontExit, BackKeyOutsideTheMainMenuDoesNothing) {
+  run<GamePlaySceneSelection>();
+  wait(0.2);
+  mark();
+  backKey();
+  wait(0.6);
+  EXPECT_EQ(running(), "GamePlaySceneSelection");
+  for (const std::string& line : lines()) EXPECT_EQ(line.rfind("anim ", 0), 0u) << line;  // only street life
+}
+
+TEST_F(FrontExit, OverlayBuiltWithBothImagesReadyHoldsEveryTouchForFourSeconds) {
+  eng::store().setBool(keys::downloadAdImageComplete, true);
+  eng::store().setBool(keys::downloadThumbImageComplete, true);
+  mainAd* o = overlay();
+  EXPECT_TRUE(o->promoPanel->isVisible());
+  tap(o->privacyButton);
+  EXPECT_FALSE(o->policyShown);
+  wait(3.5);
+  tap(o->privacyButton);
+  EXPECT_FALSE(o->policyShown);
+  wait(0.4);
+  EXPECT_FALSE(locked());
+  tap(o->privacyButton);
+  EXPECT_TRUE(o->policyShown);
+}
+
+}  // namespace

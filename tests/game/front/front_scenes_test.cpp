@@ -1,0 +1,211 @@
+// The front screens from launch: the first scene hands over to the splash, the splash fills its bar and opens
+// the main menu, whose intro, girl loop, title, more-games link and play button run at their times.
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "base/keys.h"
+#include "engine/widgets.h"
+#include "front_testing.h"
+#include "scenes/front/MainMenu.h"
+#include "scenes/front/Splash.h"
+
+namespace {
+
+using front_testing::FrontTest;
+using front_testing::sent;
+
+constexpr double kTolerance = 1e-3;
+
+class FrontLaunch : public FrontTest {
+ protected:
+  void launch() {
+    android_app_init();
+    appDelegate()->applicationDidFinishLaunching();
+  }
+  template <class T>
+  T* layer() {
+    return static_cast<T*>(eng::director().runningScene()->children().at(0));
+  }
+};
+
+TEST_F(FrontLaunch, FirstSceneHandsOverToTheSplashAfterFourTenths) {
+  launch();
+  wait(0.3);
+  EXPECT_EQ(running(), "Policy");
+  wait(0.2);
+  EXPECT_NEAR(timeOf("scene Splash"), 0.4, kTolerance);
+}
+
+TEST_F(FrontLaunch, SplashResetsThePromotionDataAndStepsItsBarToTheMainMenu) {
+  eng::store().setString(keys::rulesMetaResponce, "{\"old\":1}");
+  eng::store().setBool(keys::downloadExitImageComplete, true);
+  launch();
+  wait(0.4);
+  ASSERT_EQ(running(), "Splash");
+  const std::vector<std::string> splashWrites = {
+      "store touchState=true",  // base chain
+      "store rulesMetaResponce=NULL",       "store rulesExitMetaResponce=NULL",
+      "store exitImagePath=NULL",           "store adImagePath=NULL",
+      "store newImagePath=NULL",            "store laodingImages=true",
+      "store downloadAdImageComplete=false", "store downloadExitImageComplete=false",
+      "store downloadThumbImageComplete=false",
+      "store touchState=false",  // the splash ignores every touch
+  };
+  // Everything stored in the frame the splash was built in.
+  double handOver = timeOf("scene Splash");
+  std::vector<std::string> writes;
+  for (const front_testing::Seen& s : seen_)
+    if (s.e.kind == eng::Ev::Store && std::abs(s.t - handOver) < kTolerance) writes.push_back(describe(s.e));
+  EXPECT_EQ(writes, splashWrites);
+
+  // One step of 1.5 % at once and one every 0.1 s after it.
+  Splash* splash = layer<Splash>();
+  ASSERT_NE(splash->loadingBarTop, nullptr);
+  struct Step {
+    double after;  // seconds since the splash was built
+    float percent;
+  };
+  const Step steps[] = {{0, 1.5f}, {0.1, 3.0f}, {1.0, 16.5f}, {6.5, 99.0f}};
+  double built = eng::director().time();
+  for (const Step& s : steps) {
+    wait(s.after - (eng::director().time() - built));
+    EXPECT_FLOAT_EQ(splash->loadingBarTop->percent(), s.percent) << s.after;
+  }
+  EXPECT_EQ(running(), "Splash");
+  wait(0.1);
+  EXPECT_EQ(running(), "MainMenu");
+  EXPECT_NEAR(timeOf("scene MainMenu"), 0.4 + 6.6, kTolerance);
+  EXPECT_TRUE(eng::store().getBool(keys::touchState, false));
+  EXPECT_EQ(eng::store().getString(keys::rulesMetaResponce, ""), keys::noData);
+  EXPECT_FALSE(eng::store().getBool(keys::downloadExitImageComplete, true));
+}
+
+// ---- main menu
+
+class FrontMainMenu : public FrontTest {
+ protected:
+  MainMenu* menu() {
+    eng::store().setBool(keys::soundState, true);
+    eng::store().setBool(keys::touchState, true);
+    mark();
+    return run<MainMenu>();
+  }
+};
+
+TEST_F(FrontMainMenu, IntroAndGirlLoopRunAtTheirTimes) {
+  menu();
+  wait(26);
+  struct Timed {
+    const char* line;
+    std::vector<double> at;  // seconds from the end of the enter transition
+  };
+  const Timed timed[] = {
+      {"music bg.mp3", {0}},
+      {"effect sounds/welcome.mp3", {1.0}},
+      {"anim title titleCome", {1.4}},
+      {"anim mainRoot catMove", {1.4}},
+      {"anim moreFun moreFunAni", {1.4}},
+      {"anim playBtn playAni", {1.4}},
+      {"anim title titleAni", {3.0667}},
+      {"anim girl ani1", {1.0, 13.6666, 26.3332}},
+      {"anim girl pickFruit", {9.0, 21.6666}},
+  };
+  for (const Timed& t : timed) {
+    std::vector<double> at = timesOf(t.line);
+    ASSERT_EQ(at.size(), t.at.size()) << t.line;
+    for (size_t i = 0; i < at.size(); ++i) EXPECT_NEAR(at[i], t.at[i], 0.034) << t.line << " #" << i;
+  }
+}
+
+TEST_F(FrontMainMenu, TitleAnswersATapOnlyOnceTheIntroHasEnded) {
+  MainMenu* m = menu();
+  wait(2);
+  mark();
+  tap(m->titleNode);
+  EXPECT_FALSE(saw("effect welcome.mp3"));
+  wait(1.2);
+  mark();
+  tap(m->titleNode);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"pause title 70", "effect welcome.mp3", "anim title onTouch"}));
+  mark();
+  tap(m->titleNode);  // the reaction is still running
+  wait(1.4);
+  tap(m->titleNode);
+  EXPECT_EQ(count("anim title onTouch"), 1);
+  EXPECT_EQ(count("effect welcome.mp3"), 1);
+}
+
+TEST_F(FrontMainMenu, MoreGamesOpensTheStoreAndTheMenuGoesOn) {
+  MainMenu* m = menu();
+  wait(0.5);
+  tap(m->moreGamesButton);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"music bg.mp3", "stop-effects", "effect sounds/selection.mp3",
+                                                "url market://search?q=pub:Pebblewick"}));
+  wait(1.0);
+  EXPECT_TRUE(saw("anim title titleCome"));
+  EXPECT_EQ(running(), "MainMenu");
+}
+
+TEST_F(FrontMainMenu, PlayRunsItsTenStepsInOrderAndOnlyOnce) {
+  MainMenu* m = menu();
+  wait(0.5);
+  mark();
+  tap(m->playButton);
+  const std::vector<std::string> expected = {
+      "stop-effects",
+      "effect sounds/selection.mp3",
+      "store firstLoad=false",
+      "stop-effects",
+      // no banner height yet: the banner is asked for
+      R"(send {"calling_method_name":"loadAdMobBanner","calling_method_params":{"bundleid":"loadADMob"}})",
+      "store isOnMain=false",
+      sent("showAd"),
+      sent("requestAdMobInterstitial"),
+      "effect sounds/selection.mp3",
+  };
+  std::vector<std::string> got = lines();
+  ASSERT_GE(got.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + static_cast<long>(expected.size())), expected);
+  EXPECT_EQ(got.at(expected.size()), "store touchState=true");  // the selection's base chain
+  EXPECT_TRUE(saw("scene GamePlaySceneSelection"));
+  tap(m->playButton);  // during the fade: every listener is gone
+  EXPECT_EQ(count(sent("showAd")), 1);
+  EXPECT_EQ(count("scene GamePlaySceneSelection"), 1);
+}
+
+TEST_F(FrontMainMenu, TapsAreIgnoredWhileTheLockIsOffOrThePrivacyWindowIsOpen) {
+  MainMenu* m = menu();
+  wait(0.5);
+  struct Case {
+    const char* key;
+    bool value;
+  };
+  for (const Case& c : {Case{keys::isAdShowing, true}, Case{keys::touchState, false}}) {
+    eng::store().setBool(c.key, c.value);
+    mark();
+    tap(m->playButton);
+    tap(m->moreGamesButton);
+    EXPECT_FALSE(saw(sent("showAd"))) << c.key;
+    EXPECT_FALSE(saw("url market://search?q=pub:Pebblewick")) << c.key;
+    eng::store().setBool(c.key, !c.value);
+  }
+  tap(m->playButton);
+  EXPECT_TRUE(saw(sent("showAd")));
+}
+
+TEST_F(FrontMainMenu, BackdropPaintsTheBannerStripBlack) {
+  eng::store().setBool(keys::scaleY, true);
+  eng::store().setInt(keys::adData, 64);
+  MainMenu* m = menu();
+  ASSERT_NE(m->bannerBackdrop, nullptr);
+  EXPECT_EQ(m->bannerBackdrop->name(), "bannerBackdrop");
+  EXPECT_FLOAT_EQ(m->scaleY(), 0.9f);
+  eng::Rect box = m->bannerBackdrop->worldBoundingBox();
+  EXPECT_NEAR(box.origin.y, 576, 0.01);  // the top of the squeezed design area
+  EXPECT_GE(box.size.width, 960);
+  EXPECT_GE(box.origin.y + box.size.height, 640);
+  EXPECT_LE(box.origin.x, 0);
+}
+
+}  // namespace

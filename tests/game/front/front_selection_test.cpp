@@ -1,0 +1,184 @@
+// The selection scene: the character panel arms after a second, a board chooses a character, the activity
+// buttons open their scenes, and the cash counter stays locked until its rewarded video has been watched.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/keys.h"
+#include "bridge/NDKHelper.h"
+#include "engine/timeline.h"
+#include "engine/widgets.h"
+#include "front_testing.h"
+#include "scenes/selection/GamePlaySceneSelection.h"
+
+namespace {
+
+using front_testing::FrontTest;
+using front_testing::sent;
+
+const std::string kInterstitial =
+    R"(send {"calling_method_name":"loadAdMobInterstitial","calling_method_params":{"bundleid":"loadADMob"}})";
+
+class FrontSelection : public FrontTest {
+ protected:
+  // The selection as a run of the app first shows it: the unlock video not yet offered unless `offered`.
+  GamePlaySceneSelection* selection(bool offered = true) {
+    eng::store().setBool(keys::unityAdHaveSceen, offered);
+    return run<GamePlaySceneSelection>();
+  }
+  static bool chosen(const char* key) { return !eng::store().getBool(key, true); }
+};
+
+TEST_F(FrontSelection, BoardsAnswerOnlyOnceThePanelIsArmed) {
+  GamePlaySceneSelection* s = selection();
+  wait(0.5);
+  mark();
+  tap(s->boards[2]);
+  EXPECT_FALSE(chosen(keys::selecGirl1));
+  EXPECT_FALSE(saw("effect sounds/selection.mp3"));
+  wait(0.6);
+  EXPECT_TRUE(saw("anim selectionRoot charSelection"));
+  EXPECT_TRUE(s->boards[2]->isVisible());
+  mark();
+  tap(s->boards[2]);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"stop-effects", "effect sounds/selection.mp3", "pause selectionRoot 0",
+                                                "store selecGirl1=false"}));
+  EXPECT_FALSE(s->boards[2]->isVisible());
+  for (const char* key : {keys::selecBoy1, keys::selecBoy2, keys::selecGirl2}) EXPECT_FALSE(chosen(key)) << key;
+  mark();
+  tap(s->boards[1]);  // the panel has closed: no second choice
+  EXPECT_FALSE(chosen(keys::selecBoy2));
+  EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(FrontSelection, DressUpOpensTheChosenCharactersScene) {
+  const char* scenes[] = {"GamePlaySceneDressUp3", "GamePlaySceneDressUp4", "GamePlaySceneDressUp",
+                          "GamePlaySceneDressUp2"};
+  for (int board = 0; board < 4; ++board) {
+    SCOPED_TRACE(board);
+    GamePlaySceneSelection* s = selection();
+    wait(1.1);
+    tap(s->boards[board]);
+    mark();
+    tap(s->dressUpButton);
+    // The interstitial is asked for once the next scene has been handed over.
+    std::vector<std::string> got = lines();
+    auto scene = std::find(got.begin(), got.end(), std::string("scene ") + scenes[board]);
+    ASSERT_NE(scene, got.end());
+    EXPECT_NE(std::find(scene, got.end(), kInterstitial), got.end());
+    wait(0.6);
+    eng::director().reset();
+  }
+}
+
+TEST_F(FrontSelection, DressUpWithoutACharacterReopensThePanel) {
+  GamePlaySceneSelection* s = selection();
+  wait(1.1);
+  tap(s->panelClose);
+  EXPECT_FALSE(s->panelCloseArmed);
+  EXPECT_FALSE(s->boards[0]->isVisible());
+  mark();
+  tap(s->dressUpButton);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"effect sounds/selection.mp3", "anim selectionRoot charSelection"}));
+  EXPECT_EQ(running(), "GamePlaySceneSelection");
+  wait(0.2);
+  tap(s->boards[3]);
+  EXPECT_TRUE(chosen(keys::selecGirl2));
+  tap(s->dressUpButton);
+  EXPECT_TRUE(saw("scene GamePlaySceneDressUp2"));
+}
+
+TEST_F(FrontSelection, ActivityButtonsOpenTheirScenes) {
+  struct Case {
+    const char* scene;
+    eng::Node* GamePlaySceneSelection::*button;
+    bool interstitial;
+  };
+  const Case cases[] = {
+      {"GamePlaySceneShopping", &GamePlaySceneSelection::marketButton, true},
+      {"GamePlaySceneCakeMaking", &GamePlaySceneSelection::cakeButton, true},
+      {"GamePlayScenePuzzle", &GamePlaySceneSelection::cafeButton, true},
+      {"GamePlayScenePayment", &GamePlaySceneSelection::cashButton, false},
+      {"MainMenu", &GamePlaySceneSelection::homeButton, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    GamePlaySceneSelection* s = selection();
+    wait(0.2);
+    mark();
+    tap(s->*c.button);
+    EXPECT_TRUE(saw(std::string("scene ") + c.scene));
+    EXPECT_EQ(saw(kInterstitial), c.interstitial);
+    wait(0.6);
+    EXPECT_EQ(running(), c.scene);
+    eng::director().reset();
+  }
+}
+
+TEST_F(FrontSelection, LockedCashCounterOffersTheVideoOnceThenOpens) {
+  GamePlaySceneSelection* s = selection(false);
+  ASSERT_NE(s->cashLock, nullptr);
+  EXPECT_EQ(s->cashLock->name(), "cashLock");
+  EXPECT_TRUE(s->cashLock->isVisible());
+  EXPECT_TRUE(s->isScheduled("collectDataKey"));
+  wait(0.2);
+  mark();
+  tap(s->cashButton);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"store unityAdHaveSceen=true", sent("callUnityAd10")}));
+  EXPECT_EQ(running(), "GamePlaySceneSelection");
+  tap(s->cashButton);
+  EXPECT_EQ(count(sent("callUnityAd10")), 1);
+  EXPECT_TRUE(saw("scene GamePlayScenePayment"));
+}
+
+TEST_F(FrontSelection, WatchedVideoRemovesTheLockWithinAPoll) {
+  GamePlaySceneSelection* s = selection(false);
+  wait(0.3);
+  const char text[] = R"({"calling_method_name":"returnFromUnity","calling_method_params":{"bundleid":"10"}})";
+  handleIncomingMessage(text, sizeof text - 1);
+  frames(6);  // 0.2 s
+  EXPECT_FALSE(s->cashLock->isVisible());
+  EXPECT_FALSE(s->isScheduled("collectDataKey"));
+  EXPECT_TRUE(s->videoWatched);
+  mark();
+  tap(s->cashButton);
+  EXPECT_FALSE(saw(sent("callUnityAd10")));
+  EXPECT_TRUE(saw("scene GamePlayScenePayment"));
+}
+
+TEST_F(FrontSelection, NoLockOnceTheVideoWasOfferedThisRunOrWatchedEver) {
+  struct Case {
+    bool offered, watched;
+  };
+  for (const Case& c : {Case{true, false}, Case{false, true}}) {
+    eng::store().setBool(keys::video10Viewed, c.watched);
+    GamePlaySceneSelection* s = selection(c.offered);
+    if (c.watched) {
+      ASSERT_NE(s->cashLock, nullptr);  // shown for the first poll only
+      EXPECT_FALSE(s->cashLock->isVisible());
+      EXPECT_FALSE(s->isScheduled("collectDataKey"));
+    } else {
+      EXPECT_EQ(s->cashLock, nullptr);
+    }
+    mark();
+    tap(s->cashButton);
+    EXPECT_TRUE(saw("scene GamePlayScenePayment"));
+    EXPECT_FALSE(saw(sent("callUnityAd10")));
+    eng::director().reset();
+  }
+}
+
+TEST_F(FrontSelection, SparkleFollowsTheFinger) {
+  GamePlaySceneSelection* s = selection();
+  ASSERT_EQ(s->touchSparkle->name(), "touchSparkle");
+  EXPECT_FALSE(s->touchSparkle->isActive());
+  touch(eng::TouchPhase::Began, {300, 100});
+  EXPECT_TRUE(s->touchSparkle->isActive());
+  EXPECT_FLOAT_EQ(s->touchSparkle->position().x, 300);
+  touch(eng::TouchPhase::Moved, {320, 120});
+  EXPECT_FLOAT_EQ(s->touchSparkle->position().y, 120);
+  touch(eng::TouchPhase::Ended, {320, 120});
+  EXPECT_FALSE(s->touchSparkle->isActive());
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Every command and expectation of the runner, against the test scene: each case is a short scenario, the
+// exit status it must give and, for a failure, what the message must name.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cctype>
+
+#include "tests/host/host_testing.h"
+
+namespace {
+
+using host_testing::RunnerTest;
+
+struct Case {
+  const char* what;
+  const char* script;  // runs after "start HostTestScene" (line 1)
+  int status;
+  const char* message;  // part of the runner's error text ("" when it must be empty)
+};
+
+const Case kCases[] = {
+    {"scene", "expect scene HostTestScene\n", 0, ""},
+    {"scene wrong", "expect scene MainMenu\n", 1, "test.play:2: expect scene: expected scene MainMenu, running HostTestScene"},
+    {"until scene at once", "until scene HostTestScene 0\n", 0, ""},
+    {"until scene times out", "until scene MainMenu 0.5\n", 1, "test.play:2: until scene: no scene MainMenu within 0.5 s"},
+    {"tapnode", "tapnode button\nexpect key bool buttonTapped true\nexpect key int downs 1\n", 0, ""},
+    {"tap", "tap 200 400\nexpect key bool buttonTapped true\n", 0, ""},
+    {"tap misses", "tap 10 600\nexpect key bool buttonTapped true\n", 1, "key \"buttonTapped\" is absent"},
+    {"down up by hand", "down 200 400 3\nup 200 400 3\nexpect key bool buttonTapped true\n", 0, ""},
+    {"cancel", "down 200 400\ncancel 200 400\nexpect key bool cancelled true\n", 0, ""},
+    {"effect with blanks", "mark\ntapnode button\nexpect effect sounds/host tap.wav\n", 0, ""},
+    {"not-effect", "tapnode button\nexpect not-effect sounds/host tap.wav\n", 1,
+     "test.play:3: expect not-effect: effect \"sounds/host tap.wav\" was started in frame"},
+    {"mark forgets", "tapnode button\nmark\nexpect effect sounds/host tap.wav\n", 1,
+     "expected effect \"sounds/host tap.wav\" since the mark on line 3; seen: none"},
+    {"log", "tapnode button\nexpect log button tapped\n", 0, ""},
+    {"log exact", "tapnode button\nexpect log button tapp\n", 1, "expected log line \"button tapp\""},
+    {"anim", "expect anim spin\n", 0, ""},
+    {"not-anim", "expect not-anim spin\n", 1, "anim \"spin\" was started"},
+    {"not-anim other", "expect not-anim walk\n", 0, ""},
+    {"key back", "mark\nkey back\nexpect url market://details?id=com.example.hosttest\nexpect music sounds/host music.mp3\n",
+     0, ""},
+    {"no url", "expect url market://details?id=com.example.hosttest\n", 1, "expected url"},
+    {"dragnode", "dragnode box target 4\nexpect position box 800 150\n", 0, ""},
+    {"drag", "drag 600 400 100 500 5\nexpect position box 100 500\n", 0, ""},
+    {"position wrong", "expect position box 601 400\n", 1, "\"box\": expected position (601, 400), is (600, 400)"},
+    {"position tolerance", "expect position box 600.009 399.991\n", 0, ""},
+    {"rubnode", "rubnode hand pad 6\nexpect key int rubs 6\n", 0, ""},
+    {"quoted name", "expect visible \" hidden one\" false\nexpect opacity \" hidden one\" 128\n", 0, ""},
+    {"visible wrong", "expect visible button false\n", 1, "\"button\" is visible"},
+    {"opacity wrong", "expect opacity button 7\n", 1, "expected opacity 7, is 255"},
+    {"path picks the nested node", "expect position arm/hand 10 0\nexpect position hand 900 600\n", 0, ""},
+    {"missing node", "tapnode nowhere\n", 1, "test.play:2: tapnode: no node \"nowhere\" in the running scene HostTestScene"},
+    {"missing path", "expect visible root/hand/arm true\n", 1, "no node \"root/hand/arm\""},
+    {"store and expect",
+     "store bool b true\nstore int i -42\nstore string s a # b  c\nexpect key bool b true\nexpect key int i -42\n"
+     "expect key string s a # b  c\n",
+     0, ""},
+    {"key read as another type", "store int i 3\nexpect key bool i true\nexpect key string i 3\n", 0, ""},
+    {"key wrong", "store int i 3\nexpect key int i 4\n", 1, "key \"i\": expected \"4\", read \"3\" (written as int)"},
+    {"sent", "mark\ntapnode reward\nexpect sent callUnityAd10\nexpect not-sent savePhoto\n", 0, ""},
+    {"sent with params", "expect sent loadAdMobBanner {}\n", 1, "expected loadAdMobBanner {} since launch"},
+    {"sent without params", "expect sent loadAdMobBanner\n", 0, ""},
+    {"not-sent", "expect not-sent loadAdMobBanner\n", 1, "loadAdMobBanner was sent in frame 0"},
+    {"java", "java {\"calling_method_name\":\"returnFromUnity\",\"calling_method_params\":{\"bundleid\":\"10\"}}\n"
+             "expect key bool video10Viewed true\n",
+     0, ""},
+    {"background stops the game", "background\nwait 1\nforeground\nexpect not-anim nothing\n", 0, ""},
+    {"close and exit", "close\nexpect exit\n", 0, ""},
+    {"exit while running", "expect exit\n", 1, "test.play:2: expect exit: the game is still running"},
+    {"nothing runs after the end", "close\nwait 1\n", 1, "test.play:3: wait: the game has already ended"},
+    {"expectations still read after the end", "store bool b true\nclose\nexpect key bool b true\nexpect exit\n", 0, ""},
+    {"frames", "frames 0\nframes 3\n", 0, ""},
+    {"shot and tree", "shot first\ntree first\n", 0, ""},
+};
+
+class Commands : public RunnerTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(Commands, StatusAndMessage) {
+  const Case& c = GetParam();
+  EXPECT_EQ(run(c.script), c.status) << c.what << "\n" << errors_;
+  if (*c.message)
+    EXPECT_NE(errors_.find(c.message), std::string::npos) << c.what << ": got\n" << errors_;
+  else
+    EXPECT_EQ(errors_, "") << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runner, Commands, ::testing::ValuesIn(kCases), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+});
+
+// Game time stands still in the background, frames still count.
+TEST_F(RunnerTest, BackgroundStopsGameTime) {
+  ASSERT_EQ(run("frames 1\nbackground\nframes 5\nforeground\ntap 200 400\n"), 0) << errors_;
+  std::vector<std::string> touches = traced("touch");
+  ASSERT_EQ(touches.size(), 2u);
+  EXPECT_NE(touches[0].find("\"f\":6,\"t\":0.0333,"), std::string::npos) << touches[0];
+}
+
+TEST_F(RunnerTest, WaitStepsWholeFramesOfGameTime) {
+  ASSERT_EQ(run("wait 0.5\ntap 0 0\nwait 0.01\ntap 0 0\n"), 0) << errors_;
+  std::vector<std::string> touches = traced("touch");
+  ASSERT_EQ(touches.size(), 4u);
+  EXPECT_NE(touches[0].find("\"f\":15,\"t\":0.5,"), std::string::npos) << touches[0];
+  EXPECT_NE(touches[2].find("\"f\":18,"), std::string::npos) << touches[2];  // 0.01 s: one frame
+}
+
+TEST_F(RunnerTest, StartUnknownSceneIsMalformedBeforeLaunch) {
+  EXPECT_EQ(run("wait 1\nstart NoSuchScene\n"), 2);
+  EXPECT_NE(errors_.find("test.play:3: start: unknown scene class \"NoSuchScene\""), std::string::npos) << errors_;
+  EXPECT_EQ(trace_, "");  // nothing was launched
+}
+
+TEST_F(RunnerTest, StartReplacesTheSceneAtOnce) {
+  ASSERT_EQ(run("start MainMenu\nexpect scene MainMenu\n", false), 0) << errors_;
+  std::vector<std::string> scenes = traced("scene");
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_NE(scenes[0].find("\"name\":\"Policy\""), std::string::npos);
+  EXPECT_NE(scenes[1].find("\"f\":0,\"t\":0.0,\"ev\":\"scene\",\"name\":\"MainMenu\""), std::string::npos) << scenes[1];
+}
+
+// The shot is the screen as drawn: the test scene's green button at (200, 400) design units, which is
+// (200, 240) on the 960 x 640 headless screen counted from the top.
+TEST_F(RunnerTest, ShotWritesTheDrawnFrame) {
+  ASSERT_EQ(run("shot drawn\n"), 0) << errors_;
+  SDL_Surface* shot = IMG_Load((options_.shotsDir + "/drawn.png").c_str());
+  ASSERT_NE(shot, nullptr);
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGB24, 0);
+  ASSERT_NE(rgb, nullptr);
+  EXPECT_EQ(rgb->w, 960);
+  EXPECT_EQ(rgb->h, 640);
+  const auto* pixel = static_cast<const uint8_t*>(rgb->pixels) + 240 * rgb->pitch + 200 * 3;
+  EXPECT_NEAR(pixel[0], 0x3c, 8);
+  EXPECT_NEAR(pixel[1], 0x9c, 8);
+  EXPECT_NEAR(pixel[2], 0x3c, 8);
+  SDL_FreeSurface(rgb);
+  SDL_FreeSurface(shot);
+}
+
+TEST_F(RunnerTest, TreeNamesEveryNodeWithItsBox) {
+  ASSERT_EQ(run("tree scene\n"), 0) << errors_;
+  json_error_t error;
+  json_t* tree = json_load_file((options_.shotsDir + "/scene.json").c_str(), 0, &error);
+  ASSERT_TRUE(json_is_object(tree)) << error.text;
+  // scene -> test layer -> the file's root -> its children
+  json_t* layer = json_array_get(json_object_get(tree, "children"), 0);
+  json_t* root = json_array_get(json_object_get(layer, "children"), 0);
+  EXPECT_STREQ(json_string_value(json_object_get(layer, "kind")), "layer");
+  json_t* button = json_array_get(json_object_get(root, "children"), 1);
+  EXPECT_STREQ(json_string_value(json_object_get(button, "name")), "button");
+  EXPECT_STREQ(json_string_value(json_object_get(button, "kind")), "sprite");
+  json_t* box = json_object_get(button, "box");
+  const double want[] = {150, 370, 100, 60};
+  for (size_t i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(json_number_value(json_array_get(box, i)), want[i]) << i;
+  EXPECT_TRUE(json_is_true(json_object_get(button, "visible")));
+  EXPECT_EQ(json_integer_value(json_object_get(button, "opacity")), 255);
+  json_decref(tree);
+}
+
+TEST_F(RunnerTest, DamagedSceneFileNeitherCrashesNorHangs) {
+  EXPECT_EQ(run("start HostDamagedScene\nframes 30\ntap 200 400\nshot damaged\ntree damaged\ntapnode button\n", false),
+            1);
+  EXPECT_NE(errors_.find("test.play:6: tapnode: no node \"button\""), std::string::npos) << errors_;
+  bool named = false;
+  for (const std::string& line : traced("log")) named = named || line.find("host_damaged.csb") != std::string::npos;
+  EXPECT_TRUE(named) << trace_;
+}
+
+TEST_F(RunnerTest, FailureIsInTheTraceToo) {
+  ASSERT_EQ(run("expect scene Nowhere\n"), 1);
+  std::vector<std::string> lines = traced("stderr");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("test.play:2: expect scene"), std::string::npos) << lines[0];
+}
+
+}  // namespace
