@@ -2,8 +2,8 @@
 //
 // The game is launched once as the headless runner launches it. A scene's busiest moment is found by
 // stepping its first seconds and keeping the second of frames that cost the most; the frame benchmarks then
-// step through that second again and again (the scene is rebuilt and fast-forwarded, untimed, each time
-// the second runs out), so they report the mean cost of a frame in the busiest second.
+// step through that second a few times (the scene is rebuilt and fast-forwarded, untimed, before each
+// pass), timing every frame on its own, so they report the mean cost of a frame in the busiest second.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -31,6 +31,8 @@ namespace {
 constexpr int kScanFrames = 300;   // the first 10 s of a scene are searched for its busiest second
 constexpr int kWindowFrames = 30;  // one second
 constexpr int kStartFrames = 120;  // at most this long for a scene change asked for at launch to settle
+
+constexpr int kPasses = 5;  // times the busiest second is stepped through
 
 // Scenes whose frames are measured (the activities and the two scenes around them); every scene is built.
 const char* const kFramed[] = {
@@ -113,21 +115,21 @@ long busiestSecond(const std::string& name) {
 void frameCost(benchmark::State& state, const std::string& name, bool draw) {
   Game& game = Game::instance();
   const long from = busiestSecond(name);
-  game.draw(draw);
-  auto rewind = [&] {
+  auto rewind = [&] {  // drawing changes nothing of the game: fast-forward without it
+    game.draw(false);
     game.start(name);
     for (long i = 0; i < from; ++i) eng::director().stepFrame();
+    game.draw(draw);
   };
-  rewind();
-  int stepped = 0;
+  int stepped = kWindowFrames;
   for (auto _ : state) {
     if (stepped == kWindowFrames) {
-      state.PauseTiming();
       rewind();
       stepped = 0;
-      state.ResumeTiming();
     }
+    auto t0 = std::chrono::steady_clock::now();
     eng::director().stepFrame();
+    state.SetIterationTime(seconds(std::chrono::steady_clock::now() - t0));
     ++stepped;
   }
   state.counters["busiest_from_s"] = static_cast<double>(from) / kWindowFrames;
@@ -151,8 +153,12 @@ void buildCost(benchmark::State& state, const std::string& name) {
     benchmark::RegisterBenchmark((std::string("build/") + name).c_str(), buildCost, std::string(name))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("update/") + name).c_str(), frameCost, std::string(name), false)
+        ->Iterations(kPasses * kWindowFrames)
+        ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("draw/") + name).c_str(), frameCost, std::string(name), true)
+        ->Iterations(kPasses * kWindowFrames)
+        ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
   }
   for (const char* name : kBuilt)

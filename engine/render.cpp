@@ -291,8 +291,11 @@ void SdlRenderer::fill(const Affine& m, Rect local, SDL_Color color) {
     Vec2 p0 = m.apply(local.origin);
     Vec2 p1 = m.apply(Vec2(local.maxX(), local.maxY()));
     SDL_FRect r{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+    // An opaque fill is a plain fill: the software renderer blends every pixel otherwise.
+    if (color.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(sdl_, &r);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     return;
   }
   const Vec2 corners[4] = {

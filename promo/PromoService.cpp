@@ -59,7 +59,8 @@ void readIdPair(json_t* doc, const char* key, std::string (&out)[2], std::vector
     return;
   }
   std::string ids[2];
-  for (size_t i = 0; i < 2; ++i) readId(json_array_get(pair, i), key + ("[" + std::to_string(i) + "]"), &ids[i], problems);
+  for (size_t i = 0; i < 2; ++i)
+    readId(json_array_get(pair, i), key + ("[" + std::to_string(i) + "]"), &ids[i], problems);
   // A thumbnail leads to one of two apps; half a pair would leave one of its links dead.
   if (ids[0].empty() || ids[1].empty()) return;
   out[0] = ids[0];
@@ -127,7 +128,8 @@ Reply parseReply(const char* data, size_t size) {
   json_error_t error;
   json_t* doc = json_loadb(data, size, JSON_REJECT_DUPLICATES, &error);
   if (!doc) {
-    reply.problems.push_back("reply is not JSON (line " + std::to_string(error.line) + ": " + excerpt(error.text) + ")");
+    reply.problems.push_back("reply is not JSON (line " + std::to_string(error.line) + ": " +
+                             excerpt(error.text) + ")");
     return reply;
   }
   if (json_is_object(doc)) {
@@ -141,7 +143,8 @@ Reply parseReply(const char* data, size_t size) {
 
 std::string storeLink(const std::string& id) { return "market://details?id=" + id; }
 
-void request(const std::string& url, std::function<void(const Reply&)> onReply, std::function<void()> onFailure) {
+void request(const std::string& url, std::function<void(const Reply&)> onReply,
+             std::function<void()> onFailure) {
   auto fail = [onFailure](const std::string& why) {
     eng::log("promotion reply dropped: %s", why.c_str());
     if (onFailure) onFailure();

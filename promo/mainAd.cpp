@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kOverlayFile = "mainAd.csb";
 constexpr eng::Vec2 kOverlayAt{480, 320};
 constexpr float kOverlayGlobalZ = 20;
-constexpr float kPolicyTextShift = 6;  // design units to the right
+constexpr float kPolicyTextShift = 6;   // design units to the right
 constexpr float kWindowSeconds = 0.5f;  // every window animation of the overlay
 constexpr float kPanelHoldSeconds = 4.0f;
 constexpr float kNewAppsSeconds = 0.7f;
@@ -80,7 +80,8 @@ bool mainAd::init() {
   promoClose = overlayRoot->needPath({"ad", "cross"});
   newAppsStrip = overlayRoot->need("newImg");
   newAppsImage = dynamic_cast<eng::Sprite*>(overlayRoot->needPath({"newImg", "newAppImages"}));
-  if (!newAppsImage) eng::log("%s: \"newImg/newAppImages\" is not a sprite: the new-apps strip stays still", kOverlayFile);
+  if (!newAppsImage)
+    eng::log("%s: \"newImg/newAppImages\" is not a sprite: the new-apps strip stays still", kOverlayFile);
   privacyButton = overlayRoot->need("privacyBtn");
   policyModal = overlayRoot->need("modal");
   policyClose = overlayRoot->needPath({"modal", "cross"});
@@ -233,7 +234,9 @@ void mainAd::afterHalfSecond(std::function<void()> fn) {
 bool mainAd::privacyButtonHidden() const { return !privacyButton->isVisible(); }
 
 // Hidden when the first flag is clear and the second set (as they are from the build on).
-void mainAd::applyPrivacyRule() { privacyButton->setVisible(!(!privacyHiddenRule[0] && privacyHiddenRule[1])); }
+void mainAd::applyPrivacyRule() {
+  privacyButton->setVisible(!(!privacyHiddenRule[0] && privacyHiddenRule[1]));
+}
 
 void mainAd::enableHostMenu(bool enabled) {
   if (hostMenu) hostMenu->setEnabled(enabled);

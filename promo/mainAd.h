@@ -50,7 +50,7 @@ class mainAd : public loadAd {
   eng::Node* exitPanel = nullptr;
   eng::Node* exitYes = nullptr;
   eng::Node* exitNo = nullptr;
-  eng::Sprite* exitPromo = nullptr;   // only after a usable exit-promotion reply
+  eng::Sprite* exitPromo = nullptr;  // only after a usable exit-promotion reply
   eng::Sprite* exitThumbA = nullptr;
   eng::Sprite* exitThumbB = nullptr;
 

@@ -28,6 +28,13 @@ ANIMS = [
 F = {n: (a, b) for n, a, b in ANIMS}
 SUFFIX = ["", "2", "3"]
 ORDERED_CAKE = [1, 0, 2]
+ORDERED_CREAM = [3, 2, 0]
+ORDERED_TOPPING = [0, 3, 1]
+
+
+def order_label(c):
+    return "%s, %s, %s" % (CAKE_LOOKS[ORDERED_CAKE[c]][1], CREAM_LOOKS[ORDERED_CREAM[c]][1],
+                           TOPPING_LOOKS[ORDERED_TOPPING[c]][1])
 
 
 def track(name, prop, keys):
@@ -70,7 +77,7 @@ def scene_tracks():
 
 
 def customer(name, colour, label):
-    eye = node("eyeBallsBone", "bone", (60, 20), children=[sprite("eyeBalls", (0, 0), (40, 10), "#222222", "", "ellipse")])
+    eye = node("eyeBallsBone", "bone", (0, 12), children=[sprite("eyeBalls", (0, 0), (40, 10), "#222222", "", "ellipse")])
     face = node("faceBone", "bone", (60, 210), children=[sprite("face", (0, 0), (90, 90), "#ffe0bd", "", "ellipse"), eye])
     body = node("bodyBone", "bone", (60, 80), children=[sprite("body", (0, 0), (110, 160), colour, label)])
     return node(name, "node", (OFF_RIGHT, STAND_Y), (120, 260), anchor=[0.5, 0], z=-1, children=[body, face])
@@ -78,10 +85,11 @@ def customer(name, colour, label):
 
 def big_cake(c):
     colour, label = CAKE_LOOKS[ORDERED_CAKE[c]]
-    layer = sprite("creamLayer%d" % (c + 1), (75, 95), (150, 36), CREAM_LOOKS[[3, 2, 0][c]][0], "cream", "ellipse")
-    topping_look = TOPPING_LOOKS[[0, 1, 2][c]]
+    layer = sprite("creamLayer%d" % (c + 1), (75, 95), (150, 36), CREAM_LOOKS[ORDERED_CREAM[c]][0], "cream", "ellipse",
+                   visible=False)
+    topping_look = TOPPING_LOOKS[ORDERED_TOPPING[c]]
     topping = sprite("d%d" % (c + 1), (75, 120), (40, 40), topping_look[0], "", "ellipse")
-    return sprite("bigCake%d" % (c + 1), BIG[c], (150, 100), colour, "", visible=False, z=2,
+    return sprite("bigCake%d" % (c + 1), BIG[c], (150, 100), colour, "", visible=False,
                   children=[layer, topping])
 
 
@@ -100,12 +108,8 @@ def scene():
             sprite("shelf", (270, 250), (560, 16), "#8d6e63", "", z=-2),
             sprite("tray", TRAY, (220, 44), "#cfd8dc", "tray", z=-1),
             node("dumm", "node", (768, 300), (200, 110), anchor=[0.5, 0.5])]
-    for c, (name, colour, label) in enumerate(CUSTOMERS):
-        kids.append(customer(name, colour, label))
-        kids.append(sprite("order%d" % (c + 1), (640, 520), (150, 90), "#ffffff",
-                           "wants " + CAKE_LOOKS[ORDERED_CAKE[c]][1], "ellipse", visible=False, z=3))
-        kids.append(big_cake(c))
-        kids.append(sprite("box%d" % (c + 1), BOX, (130, 90), "#ffab91", "box", visible=False, z=0))
+    # The root's own items come first, so that a plain name ("d1") finds the root's topping before the one of
+    # the same name on a large cake.
     for i in range(4):
         kids.append(sprite("cake%d" % (i + 1), CAKES[i], (100, 76), CAKE_LOOKS[i][0], CAKE_LOOKS[i][1]))
         kids.append(sprite("stole%d" % (i + 1), (CREAMS[i][0], CREAMS[i][1] - 40), (70, 20), "#795548", ""))
@@ -113,6 +117,12 @@ def scene():
             node("creamParticle", "particle", (25, 90), file="particles/tinyExp.plist")]))
         kids.append(sprite("stole%dPart" % (i + 1), (CREAMS[i][0], CREAMS[i][1] - 30), (74, 12), "#5d4037", ""))
         kids.append(sprite("d%d" % (i + 1), TOPPINGS[i], (50, 50), TOPPING_LOOKS[i][0], TOPPING_LOOKS[i][1], "ellipse"))
+    for c, (name, colour, label) in enumerate(CUSTOMERS):
+        kids.append(customer(name, colour, label))
+        kids.append(sprite("order%d" % (c + 1), (640, 520), (190, 90), "#ffffff", order_label(c), "ellipse",
+                           visible=False, z=3))
+        kids.append(big_cake(c))
+        kids.append(sprite("box%d" % (c + 1), BOX, (130, 90), "#ffab91", "box", visible=False, z=0))
     kids.append(node("indication", "node", (0, 0), children=[sprite("pointer", (-100, -100), (56, 56), "#ffeb3b", "here", "ellipse", visible=False)]))
     kids.append(sprite("hand", (-100, -100), (60, 60), "#ffca28", "hand", visible=False))
     kids += frame_nodes()
@@ -139,7 +149,7 @@ def character(name):
     return {"fps": 60, "root": node(name, "node"),
             "animations": [{"name": "walking", "start": 0, "end": 30}, {"name": "breathing", "start": 40, "end": 100},
                            {"name": "express_0", "start": 110, "end": 150}, {"name": "blinking", "start": 160, "end": 220}],
-            "tracks": [track("bodyBone", "rotation", [[0, -4], [15, 4], [30, -4]]),
+            "tracks": [track("bodyBone", "rotation", [[0, -4], [15, 4], [30, -4], [40, 0]]),
                        track("bodyBone", "scale", [[40, 1, 1], [70, 1.03, 0.97], [100, 1, 1]]),
                        track("faceBone", "rotation", [[110, 0], [120, -8], [130, 8], [150, 0]]),
                        track("eyeBalls", "scale", [[160, 1, 1], [200, 1, 1], [205, 1, 0.1], [210, 1, 1], [220, 1, 1]])]}

@@ -2,7 +2,7 @@
 """Writes the activity frame's shared assets: button and card images, the photo border, the hint hand, the
 intro popup's panel and character portraits, the two particle files and the shared timelines
 ("boy1.csb", "girl1.csb", "girl2.csb", "popUp.csb"; "boy2ForDress.csb" doubles as a dress-up character
-timeline and is written by dressup_assets.py).
+timeline and is written by dressup.py).
 
 Run from anywhere: python3 assets/src/frame_assets.py
 """

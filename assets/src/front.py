@@ -35,7 +35,8 @@ def sprite(name, pos, size, color, label="", shape="rect", **extra):
 
 
 def text(name, pos, size, label, **extra):
-    return node(name, "sprite", pos, size, {"color": "#000000", "label": label, "shape": "none"}, **extra)
+    # The fill is not drawn; a light one gives the label the dark ink that reads on our light panels.
+    return node(name, "sprite", pos, size, {"color": "#ffffff", "label": label, "shape": "none"}, **extra)
 
 
 def backdrop(name, color, size=(960, 640), pos=(0, 0)):
@@ -98,7 +99,7 @@ def main_menu():
     root = node("mainRoot", size=(960, 640), children=[
         backdrop("bg", "#bfe9ff"),
         backdrop("ground", "#9ccc65", (960, 160)),
-        sprite("stall", (480, 300), (560, 200), "#f4a261", "", z=-1),
+        sprite("stall", (480, 300), (560, 200), "#f4a261", ""),
         sprite("cat", (120, 150), (70, 50), "#ffb347", "cat", "ellipse"),
         girl("girl", (780, 160), "#ff8fab"),
         sprite("title", (480, 520), (480, 120), "#ff6f3c", "Market Day", opacity=0, scale=0.3),
@@ -227,13 +228,13 @@ def selection():
         backdrop("pavement", "#cfd8dc", (960, 40), (0, 110)),
         sprite("home", (50, 595), (70, 70), "#ffb300", "Home", "ellipse"),
     ] + [sprite(name, (x, 230), (150, 130), color, label) for name, x, color, label in SHOPS] + [
-        person("cake_girl", (540, 150), "#ff80ab", "", [sprite("cake", (22, 60), (30, 20), "#fff59d")]),
-        person("cafyboy", (730, 150), "#8d6e63", ""),
-        person("cash_counter_girl", (920, 150), "#26a69a", ""),
+        person("cake_girl", (575, 150), "#ff80ab", "", [sprite("cake", (22, 60), (30, 20), "#fff59d")]),
+        person("cafyboy", (765, 150), "#8d6e63", ""),
+        person("cash_counter_girl", (945, 150), "#26a69a", ""),
         walking_boy((1020.23, 408.72)),
         sprite("tokri", (1073.97, 364.16), (44, 30), "#8d6e63", "basket", z=2),
         car((-120, 60)),
-        sprite("panelBg", (480, 440), (880, 250), "#fff3e0", "Who will play today?", z=5, visible=False),
+        sprite("panelBg", (480, 440), (880, 250), "#fff3e0", z=5, visible=False),
         sprite("cross", (905, 560), (56, 56), "#e53935", "X", "ellipse", z=6, visible=False),
     ] + boards)
     tracks = [track(name, "visible", [(0, False), (10, True)]) for name in PANEL]

@@ -160,14 +160,16 @@ def scene_tracks():
 
 def girl():
     """The shopkeeper; the eye node sits on the bone path the frame follows."""
-    eye = node("eyeBallsBone", "bone", (0, 6), children=[sprite("eyeBalls", (0, 0), (46, 12), "#3e2723", "", "ellipse")])
+    pupils = [sprite("pupil%s" % side, (23 + dx, 6), (12, 12), "#3e2723", "", "ellipse") for side, dx in (("L", -14), ("R", 14))]
+    eye = node("eyeBallsBone", "bone", (0, 6), children=[node("eyeBalls", "node", (0, 0), (46, 12), anchor=[0.5, 0.5],
+                                                              children=pupils)])
     face = node("faceBone", "bone", (65, 250), children=[
         sprite("hair", (0, 14), (104, 96), "#6d4c41", "", "ellipse"),
         sprite("face", (0, 0), (88, 88), "#ffd9b3", "", "ellipse"),
         sprite("smile", (0, -22), (30, 8), "#d84315", "", "ellipse"), eye])
     centre = node("centreBone", "bone", (0, 0), children=[node("centerBone", "bone", (0, 0), children=[face])])
-    legs = [sprite("legL", (48, 40), (20, 80), "#5d4037", anchor=[0.5, 1], z=-1),
-            sprite("legR", (82, 40), (20, 80), "#5d4037", anchor=[0.5, 1], z=-1)]
+    legs = [sprite("legL", (48, 80), (20, 80), "#5d4037", anchor=[0.5, 1], z=-1),
+            sprite("legR", (82, 80), (20, 80), "#5d4037", anchor=[0.5, 1], z=-1)]
     body = sprite("body", (65, 118), (100, 150), "#ec407a", "shop")
     apron = sprite("apron", (65, 100), (70, 90), "#ffffff", "")
     arm = sprite("armR", (118, 170), (20, 80), "#ffd9b3", anchor=[0.5, 1])

@@ -64,8 +64,8 @@ bool copyFile(const std::string& from, const std::string& to) {
 }  // namespace
 
 std::string javaMessage(const char* name, const std::string& bundle) {
-  json_t* message = json_pack("{s:s, s:{s:s}}", "calling_method_name", name, "calling_method_params", "bundleid",
-                              bundle.c_str());
+  json_t* message = json_pack("{s:s, s:{s:s}}", "calling_method_name", name, "calling_method_params",
+                              "bundleid", bundle.c_str());
   char* text = json_dumps(message, JSON_COMPACT | JSON_PRESERVE_ORDER);
   std::string out = text ? text : "";
   free(text);
@@ -78,7 +78,8 @@ void sendToNative(const std::string& text) {
   java.join();
 }
 
-JavaStandIn::JavaStandIn(Mode mode, std::string galleryDir) : mode_(mode), galleryDir_(std::move(galleryDir)) {}
+JavaStandIn::JavaStandIn(Mode mode, std::string galleryDir)
+    : mode_(mode), galleryDir_(std::move(galleryDir)) {}
 
 JavaStandIn::~JavaStandIn() { eng::clearJavaStaticMethods(); }
 

@@ -19,7 +19,8 @@ std::string decimal(double v) {
   return out == "-0" ? "0" : out;
 }
 
-bool Recorder::open(const std::string& path, const std::string& options, long startFrame, std::string* error) {
+bool Recorder::open(const std::string& path, const std::string& options, long startFrame,
+                    std::string* error) {
   close();
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) {
@@ -29,7 +30,8 @@ bool Recorder::open(const std::string& path, const std::string& options, long st
   std::fprintf(file_, "# Recorded by marketday. Replay: marketday --headless --script %s %s\n", path.c_str(),
                options.c_str());
   std::istringstream words(options);
-  for (std::string name, value; words >> name >> value;) std::fprintf(file_, "#@ %s %s\n", name.c_str(), value.c_str());
+  for (std::string name, value; words >> name >> value;)
+    std::fprintf(file_, "#@ %s %s\n", name.c_str(), value.c_str());
   next_ = startFrame;
   return true;
 }
@@ -51,6 +53,11 @@ void Recorder::touch(eng::TouchPhase phase, eng::Vec2 design, int id, long frame
 void Recorder::keyBack(long frame) { line("key back", frame, 2); }
 
 void Recorder::command(const char* words, long frame) { line(words, frame, 0); }
+
+void Recorder::finish(long frame) {
+  if (file_ && frame > next_) std::fprintf(file_, "frames %ld\n", frame - next_);
+  close();
+}
 
 void Recorder::close() {
   if (file_) std::fclose(file_);

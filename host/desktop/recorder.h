@@ -28,6 +28,9 @@ class Recorder {
   void touch(eng::TouchPhase phase, eng::Vec2 design, int id, long frame);
   void keyBack(long frame);
   void command(const char* words, long frame);  // background, foreground, close
+  // Writes the frames stepped since the last input, up to `frame`, so that a replay ends where the session
+  // ended; then closes.
+  void finish(long frame);
   void close();
 
  private:

@@ -96,12 +96,14 @@ constexpr LookBack kLookBacks[] = {
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
-std::string listed(const std::vector<std::string>& values) {
+// The last few values seen, for a failure message; message texts are JSON already and go unquoted.
+std::string listed(const std::vector<std::string>& values, bool quote = true) {
   if (values.empty()) return "none";
   std::string out;
   size_t from = values.size() > kSeenListed ? values.size() - kSeenListed : 0;
   if (from > 0) out = "... ";
-  for (size_t i = from; i < values.size(); ++i) out += (i > from ? ", " : "") + quoted(values[i]);
+  for (size_t i = from; i < values.size(); ++i)
+    out += (i > from ? ", " : "") + (quote ? quoted(values[i]) : values[i]);
   return out;
 }
 
@@ -289,6 +291,7 @@ int Session::launch() {
 }
 
 void Session::shutDown() {
+  recorder_.finish(eng::director().frames());
   if (observer_) eng::removeObserver(observer_);
   observer_ = 0;
   if (launched_) {
@@ -601,7 +604,7 @@ int Session::expectSent(const Command& c) {
   if (found) return kOk;
   std::string since = markLine_ ? "since the mark on line " + std::to_string(markLine_) : "since launch";
   return fail(c, "expected " + c.names[0] + (c.hasRest ? " " + c.rest : "") + " " + since +
-                     "; sent: " + listed(seen));
+                     "; sent: " + listed(seen, false));
 }
 
 int Session::expectNotSent(const Command& c) {

@@ -194,7 +194,9 @@ bool checkNumber(const ArgSpec& spec, const std::string& token, double* value, s
 // One argument into the command; false with the reason.
 bool readArg(const ArgSpec& spec, Cursor& cursor, Command* cmd, std::string* error) {
   if (spec.type == 'R' || spec.type == 'J') {
-    if (spec.type == 'J' && cursor.atEnd()) return true;
+    size_t at = cursor.position();
+    if (spec.type == 'J' && cursor.atEnd()) return true;  // PARAMS left out
+    cursor.seek(at);
     if (!cursor.rest(&cmd->rest)) {
       *error = "missing " + spec.label;
       return false;

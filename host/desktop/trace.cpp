@@ -71,14 +71,22 @@ json_t* typedValue(const eng::Event& e) {
 
 json_t* fieldValue(const eng::Event& e, From from) {
   switch (from) {
-    case From::A: return textValue(e.a);
-    case From::B: return textValue(e.b);
-    case From::TypedC: return typedValue(e);
-    case From::Flag: return json_boolean(e.flag);
-    case From::Number: return rounded(e.number, 1e-4);
-    case From::Whole: return json_integer(static_cast<json_int_t>(std::llround(e.number)));
-    case From::X: return rounded(e.x, 1e-3);
-    case From::Y: return rounded(e.y, 1e-3);
+    case From::A:
+      return textValue(e.a);
+    case From::B:
+      return textValue(e.b);
+    case From::TypedC:
+      return typedValue(e);
+    case From::Flag:
+      return json_boolean(e.flag);
+    case From::Number:
+      return rounded(e.number, 1e-4);
+    case From::Whole:
+      return json_integer(static_cast<json_int_t>(std::llround(e.number)));
+    case From::X:
+      return rounded(e.x, 1e-3);
+    case From::Y:
+      return rounded(e.y, 1e-3);
   }
   return json_null();
 }

@@ -12,7 +12,7 @@ struct WindowOptions {
   std::string java = "sim";
   bool mute = false;
   bool openLinks = false;
-  std::string record;  // scenario file to record the session's input into ("" = none)
+  std::string record;       // scenario file to record the session's input into ("" = none)
   int quitAfterFrames = 0;  // > 0: close the window after that many frames (smoke tests)
   std::string windowShot;   // PNG of the last frame shown, written when the window closes ("" = none)
 };

@@ -27,7 +27,7 @@ constexpr Vec2 kToppingAbove{751, 392};
 constexpr Vec2 kToppingOnCake{771, 353};
 constexpr Vec2 kExplosionAt{480, 320};
 constexpr int kOrderedCakeFrame = 260;
-constexpr float kScaleStep = 0.004f;  // per rub
+constexpr double kScaleStep = 0.004;  // per rub, added in double precision
 constexpr int kOpacityStop = 239;     // an opacity layer grows by one per rub up to 240
 
 const FrameConfig kFrame = {
@@ -56,7 +56,8 @@ const FrameConfig kFrame = {
 
 constexpr Vec2 kCakeHomes[] = {{468.56f, 293.05f}, {335.56f, 293.02f}, {197.54f, 299.42f}, {68.28f, 301.10f}};
 constexpr Vec2 kCreamHomes[] = {{862.50f, 73.69f}, {782.36f, 74.92f}, {700.30f, 73.64f}, {620.34f, 74.80f}};
-constexpr Vec2 kToppingHomes[] = {{508.13f, 172.61f}, {362.44f, 157.55f}, {238.23f, 150.61f}, {62.98f, 158.68f}};
+constexpr Vec2 kToppingHomes[] = {
+    {508.13f, 172.61f}, {362.44f, 157.55f}, {238.23f, 150.61f}, {62.98f, 158.68f}};
 constexpr Vec2 kBigCakeHomes[] = {{769.81f, 282.42f}, {778, 282.27f}, {778, 282.27f}};
 constexpr Vec2 kBoxHome{333.65f, 142.81f};
 
@@ -82,6 +83,7 @@ struct Customer {
   const char* boxMoveOut;
 };
 
+// clang-format off
 const Customer kCustomerTable[GamePlayScenePuzzle::kCustomers] = {
     {"smallGirl", "character_smallGirl.csb", 1, 3, 0, true, Freeze::Scene260, Freeze::None, Freeze::None, true,
      {kCompletion, "sounds/pzzle/speaking/1.mp3", "sounds/pzzle/speaking/3.mp3"}, "hMove1",
@@ -94,6 +96,7 @@ const Customer kCustomerTable[GamePlayScenePuzzle::kCustomers] = {
      "hMove7", {"sounds/pzzle/speaking/1.mp3"}, "hMove8", true, "boxCome3", false, "cakeInBox3", {kInBox}, false,
      "boxMoveOut3"},
 };
+// clang-format on
 
 // How the next customer walks in after a box has been handed over.
 struct Arrival {
@@ -118,23 +121,29 @@ constexpr int bigCake(int c) { return 21 + c; }
 constexpr int box(int c) { return 24 + c; }
 
 // The three handlers test the roles in these orders.
+// clang-format off
 const std::vector<int> kBeganOrder = {
-    spareCake(0),      spareCake(2),      spareCake(3),      spareCream(0),     spareCream(1),     spareCream(2),
-    spareCream(3),     orderedCream(0),   spareTopping(0),   spareTopping(1),   spareTopping(2),   spareTopping(3),
-    orderedTopping(0), bigCake(0),        box(0),            orderedCake(1),    orderedCake(2),    orderedCream(1),
-    orderedCream(2),   orderedTopping(1), orderedTopping(2), bigCake(1),        box(1),            bigCake(2),
-    box(2)};
+    spareCake(0), orderedCake(0), spareCake(2), spareCake(3),
+    spareCream(0), spareCream(1), spareCream(2), spareCream(3), orderedCream(0),
+    spareTopping(0), spareTopping(1), spareTopping(2), spareTopping(3), orderedTopping(0),
+    bigCake(0), box(0),
+    orderedCake(1), orderedCake(2), orderedCream(1), orderedCream(2), orderedTopping(1), orderedTopping(2),
+    bigCake(1), box(1), bigCake(2), box(2)};
 const std::vector<int> kMovedOrder = {
-    spareCake(0),    spareCake(2),      spareCake(3),    spareCream(0),   spareCream(1),    spareCream(2),
-    spareCream(3),   orderedCream(0),   spareTopping(0), spareTopping(1), spareTopping(2),  spareTopping(3),
-    orderedTopping(0), bigCake(0),      box(0),          orderedCake(1),  orderedCream(1),  orderedTopping(1),
-    bigCake(1),      box(1),            orderedCake(2),  orderedCream(2), orderedTopping(2), bigCake(2),
-    box(2)};
-
-std::vector<int> withFirstCustomersCake(std::vector<int> order, int after) {
-  order.insert(order.begin() + after, orderedCake(0));
-  return order;
-}
+    spareCake(0), spareCake(2), spareCake(3), orderedCake(0),
+    spareCream(0), spareCream(1), spareCream(2), spareCream(3), orderedCream(0),
+    spareTopping(0), spareTopping(1), spareTopping(2), spareTopping(3), orderedTopping(0),
+    bigCake(0), box(0),
+    orderedCake(1), orderedCream(1), orderedTopping(1), bigCake(1), box(1),
+    orderedCake(2), orderedCream(2), orderedTopping(2), bigCake(2), box(2)};
+const std::vector<int> kEndedOrder = {
+    spareCake(0), orderedCake(0), spareCake(2), spareCake(3),
+    spareCream(0), spareCream(1), spareCream(2), spareCream(3), orderedCream(0),
+    spareTopping(0), spareTopping(1), spareTopping(2), spareTopping(3), orderedTopping(0),
+    bigCake(0), box(0),
+    orderedCake(1), orderedCream(1), orderedTopping(1), bigCake(1), box(1),
+    orderedCake(2), orderedCream(2), orderedTopping(2), bigCake(2), box(2)};
+// clang-format on
 
 eng::ParticleSystem* particle(eng::Node* node) { return dynamic_cast<eng::ParticleSystem*>(node); }
 }  // namespace
@@ -204,10 +213,12 @@ void GamePlayScenePuzzle::buildRoles() {
     roles.push_back({Kind::Spare, -1, &spareCakeEnabled[i], &spareCakeDragged[i], cakes[i], kCakeHomes[i]});
   }
   for (int i = 0; i < kItems; ++i) {
-    roles.push_back({Kind::Spare, -1, &spareCreamEnabled[i], &spareCreamDragged[i], creams[i], kCreamHomes[i], i});
+    roles.push_back(
+        {Kind::Spare, -1, &spareCreamEnabled[i], &spareCreamDragged[i], creams[i], kCreamHomes[i], i});
   }
   for (int i = 0; i < kItems; ++i) {
-    roles.push_back({Kind::Spare, -1, &spareToppingEnabled[i], &spareToppingDragged[i], toppings[i], kToppingHomes[i]});
+    roles.push_back(
+        {Kind::Spare, -1, &spareToppingEnabled[i], &spareToppingDragged[i], toppings[i], kToppingHomes[i]});
   }
   auto perCustomer = [this](Kind kind, bool* enabled, bool* dragged, auto nodeOf, auto homeOf, bool isCream) {
     for (int c = 0; c < kCustomers; ++c) {
@@ -216,16 +227,22 @@ void GamePlayScenePuzzle::buildRoles() {
     }
   };
   const Customer* t = kCustomerTable;
-  perCustomer(Kind::CakeToTray, orderedCakeEnabled, orderedCakeDragged, [&](int c) { return cakes[t[c].cake]; },
-              [&](int c) { return kCakeHomes[t[c].cake]; }, false);
-  perCustomer(Kind::CreamRub, orderedCreamEnabled, orderedCreamDragged, [&](int c) { return creams[t[c].cream]; },
-              [&](int c) { return kCreamHomes[t[c].cream]; }, true);
-  perCustomer(Kind::ToppingOnCake, orderedToppingEnabled, orderedToppingDragged,
-              [&](int c) { return toppings[t[c].topping]; }, [&](int c) { return kToppingHomes[t[c].topping]; }, false);
-  perCustomer(Kind::BigCakeInBox, bigCakeEnabled, bigCakeDragged, [&](int c) { return bigCakes[c]; },
-              [&](int c) { return kBigCakeHomes[c]; }, false);
-  perCustomer(Kind::BoxToTray, boxEnabled, boxDragged, [&](int c) { return boxes[c]; },
-              [&](int) { return kBoxHome; }, false);
+  perCustomer(
+      Kind::CakeToTray, orderedCakeEnabled, orderedCakeDragged, [&](int c) { return cakes[t[c].cake]; },
+      [&](int c) { return kCakeHomes[t[c].cake]; }, false);
+  perCustomer(
+      Kind::CreamRub, orderedCreamEnabled, orderedCreamDragged, [&](int c) { return creams[t[c].cream]; },
+      [&](int c) { return kCreamHomes[t[c].cream]; }, true);
+  perCustomer(
+      Kind::ToppingOnCake, orderedToppingEnabled, orderedToppingDragged,
+      [&](int c) { return toppings[t[c].topping]; }, [&](int c) { return kToppingHomes[t[c].topping]; },
+      false);
+  perCustomer(
+      Kind::BigCakeInBox, bigCakeEnabled, bigCakeDragged, [&](int c) { return bigCakes[c]; },
+      [&](int c) { return kBigCakeHomes[c]; }, false);
+  perCustomer(
+      Kind::BoxToTray, boxEnabled, boxDragged, [&](int c) { return boxes[c]; }, [&](int) { return kBoxHome; },
+      false);
 }
 
 void GamePlayScenePuzzle::onEnterStage() {
@@ -298,8 +315,7 @@ bool GamePlayScenePuzzle::touchBegan(eng::Touch& touch) {
   eng::Vec2 p = convertToNodeSpace(touch.location());
   frame.burstAt(p);
   if (frame.tryHome(p) || frame.tryNext(p)) return false;
-  static const std::vector<int> order = withFirstCustomersCake(kBeganOrder, 1);
-  for (int r : order) pick(r, p);
+  for (int r : kBeganOrder) pick(r, p);
   return true;
 }
 
@@ -335,8 +351,7 @@ void GamePlayScenePuzzle::pickExtras(const Role& role) {
 void GamePlayScenePuzzle::touchMoved(eng::Touch& touch) {
   eng::Vec2 p = convertToNodeSpace(touch.location());
   frame.burstMove(p);
-  static const std::vector<int> order = withFirstCustomersCake(kMovedOrder, 3);
-  for (int r : order) follow(r, p);
+  for (int r : kMovedOrder) follow(r, p);
 }
 
 void GamePlayScenePuzzle::follow(int r, eng::Vec2 p) {
@@ -345,9 +360,12 @@ void GamePlayScenePuzzle::follow(int r, eng::Vec2 p) {
   role.node->setPosition(p);
   frame.burstStop();
   int c = role.customer;
-  auto reaches = [&](eng::Node* target) { return role.node->boundingBox().intersects(target->boundingBox()); };
+  auto reaches = [&](eng::Node* target) {
+    return role.node->boundingBox().intersects(target->boundingBox());
+  };
   switch (role.kind) {
-    case Kind::Spare: return;
+    case Kind::Spare:
+      return;
     case Kind::CreamRub:
       if (rubArea->boundingBox().contains(p)) rub(c, p);
       return;
@@ -368,8 +386,7 @@ void GamePlayScenePuzzle::follow(int r, eng::Vec2 p) {
 
 void GamePlayScenePuzzle::touchEnded(eng::Touch&) {
   frame.burstStop();
-  static const std::vector<int> order = withFirstCustomersCake(kMovedOrder, 1);
-  for (int r : order) release(r);
+  for (int r : kEndedOrder) release(r);
 }
 
 void GamePlayScenePuzzle::release(int r) {
@@ -377,8 +394,7 @@ void GamePlayScenePuzzle::release(int r) {
   if (!*role.dragged) return;
   stopAllEffect();
   *role.dragged = false;
-  // The spare first cake's release names a sound without a file name ("sounds/pzzle/.mp3"): nothing is
-  // played for it.
+  // The spare "cake1" would play "sounds/pzzle/.mp3" here, a path without a file name: nothing is played.
   if (role.kind == Kind::CreamRub) {
     if (auto* system = particle(creamParticles[role.cream])) system->stopSystem();
     rubSoundOn = false;
@@ -421,7 +437,7 @@ void GamePlayScenePuzzle::rub(int c, eng::Vec2) {
   if (customer.layerByScale) {
     float s = layer->scaleX();
     if (s < 1.0f) {
-      float grown = static_cast<float>(static_cast<double>(s) + static_cast<double>(kScaleStep));
+      float grown = static_cast<float>(static_cast<double>(s) + kScaleStep);
       layer->setScale(grown, grown);
       return;
     }

@@ -95,8 +95,19 @@ void setImage(eng::Node* node, const std::string& file) {
 
 // What each step does once its item has reached its place; the "enable" entry opens the next step.
 struct GamePlaySceneCakeMaking::BakingEntry {
-  enum Op { Wait, Effect, EffectLoop, StopEffects, Explosion, Completion, Anim, AnimLoop, PanelAnim,
-            PanelAnimLoop, Enable };
+  enum Op {
+    Wait,
+    Effect,
+    EffectLoop,
+    StopEffects,
+    Explosion,
+    Completion,
+    Anim,
+    AnimLoop,
+    PanelAnim,
+    PanelAnimLoop,
+    Enable
+  };
   Op op;
   float seconds;
   const char* name;
@@ -114,25 +125,72 @@ constexpr E kExplode{E::Explosion, 0, nullptr};
 constexpr E kComplete{E::Completion, 0, nullptr};
 constexpr E kEnable{E::Enable, 0, nullptr};
 
-constexpr E kEgg[] = {kWait(1), kEffect("sounds/CakeMaking/pouring-sounds (1).wav"), kExplode, kWait(0.2f),
-                      kAnim("milkCome"), kWait(1.3f), kAnimLoop("handArrowMove2"), kEnable,
+constexpr E kEgg[] = {kWait(1),
+                      kEffect("sounds/CakeMaking/pouring-sounds (1).wav"),
+                      kExplode,
+                      kWait(0.2f),
+                      kAnim("milkCome"),
+                      kWait(1.3f),
+                      kAnimLoop("handArrowMove2"),
+                      kEnable,
                       kEffect("sounds/CakeMaking/speaking/milk-box.mp3")};
-constexpr E kMilk[] = {kEffectLoop("sounds/CakeMaking/milk.mp3"), kWait(2.333f), kStop, kWait(1), kComplete,
-                       kExplode, kWait(0.2f), kAnim("choclateCome"), kWait(1), kAnimLoop("handArrowMove3"),
-                       kEnable, kEffect("sounds/CakeMaking/speaking/choclates.mp3")};
-constexpr E kChocolate[] = {kWait(4), kComplete, kExplode, kWait(0.2f), kAnim("sugarCome"), kWait(1),
-                            kAnimLoop("handArrowMove4"), kEnable};
-constexpr E kSugar[] = {kEffectLoop("sounds/CakeMaking/pouring-sounds (2).wav"), kWait(2.8333f), kStop, kWait(1),
-                        kExplode, kWait(0.2f), kAnim("machineCome"), kWait(1), kAnimLoop("handArrowMove5"),
+constexpr E kMilk[] = {kEffectLoop("sounds/CakeMaking/milk.mp3"),
+                       kWait(2.333f),
+                       kStop,
+                       kWait(1),
+                       kComplete,
+                       kExplode,
+                       kWait(0.2f),
+                       kAnim("choclateCome"),
+                       kWait(1),
+                       kAnimLoop("handArrowMove3"),
+                       kEnable,
+                       kEffect("sounds/CakeMaking/speaking/choclates.mp3")};
+constexpr E kChocolate[] = {
+    kWait(4), kComplete, kExplode, kWait(0.2f), kAnim("sugarCome"), kWait(1), kAnimLoop("handArrowMove4"),
+    kEnable};
+constexpr E kSugar[] = {kEffectLoop("sounds/CakeMaking/pouring-sounds (2).wav"),
+                        kWait(2.8333f),
+                        kStop,
+                        kWait(1),
+                        kExplode,
+                        kWait(0.2f),
+                        kAnim("machineCome"),
+                        kWait(1),
+                        kAnimLoop("handArrowMove5"),
                         kEnable};
-constexpr E kMixer[] = {kEffect("sounds/CakeMaking/grander.mp3"), kWait(5.13333f), kComplete, kExplode,
-                        kWait(0.2f), kAnim("cakeBowlCome"), kWait(1), kAnimLoop("handArrowMove6"), kEnable};
-constexpr E kPour[] = {kWait(0.6666f), kEffect("sounds/CakeMaking/pouring-sounds (1).wav"), kWait(2), kComplete,
-                       kExplode, kWait(0.2f), kAnim("ovenCome"), kWait(1.2f), kAnimLoop("handArrowMove7"), kEnable};
+constexpr E kMixer[] = {kEffect("sounds/CakeMaking/grander.mp3"),
+                        kWait(5.13333f),
+                        kComplete,
+                        kExplode,
+                        kWait(0.2f),
+                        kAnim("cakeBowlCome"),
+                        kWait(1),
+                        kAnimLoop("handArrowMove6"),
+                        kEnable};
+constexpr E kPour[] = {kWait(0.6666f),
+                       kEffect("sounds/CakeMaking/pouring-sounds (1).wav"),
+                       kWait(2),
+                       kComplete,
+                       kExplode,
+                       kWait(0.2f),
+                       kAnim("ovenCome"),
+                       kWait(1.2f),
+                       kAnimLoop("handArrowMove7"),
+                       kEnable};
 constexpr E kToOven[] = {kWait(1.16666f), kWait(0.2f), kAnimLoop("handArrowMove8"), kEnable};
-constexpr E kOven[] = {kEffectLoop("sounds/CakeMaking/fire.mp3"), kAnim("cakeBake"), kWait(4.3333f), kStop, kWait(1),
-                       kComplete, kExplode, kEffect("sounds/CakeMaking/speaking/when-cake-making-done.mp3"),
-                       kWait(0.2f), {E::PanelAnim, 0, "btnsCome"}, kWait(1.3f), {E::PanelAnimLoop, 0, "btnsAni"},
+constexpr E kOven[] = {kEffectLoop("sounds/CakeMaking/fire.mp3"),
+                       kAnim("cakeBake"),
+                       kWait(4.3333f),
+                       kStop,
+                       kWait(1),
+                       kComplete,
+                       kExplode,
+                       kEffect("sounds/CakeMaking/speaking/when-cake-making-done.mp3"),
+                       kWait(0.2f),
+                       {E::PanelAnim, 0, "btnsCome"},
+                       kWait(1.3f),
+                       {E::PanelAnimLoop, 0, "btnsAni"},
                        kEffect("sounds/CakeMaking/speaking/when-decoration-buttons-come.mp3")};
 
 struct Sequence {
@@ -143,8 +201,8 @@ template <size_t N>
 constexpr Sequence of(const E (&entries)[N]) {
   return {entries, N};
 }
-constexpr Sequence kSuccess[GamePlaySceneCakeMaking::kSteps] = {of(kEgg),   of(kMilk), of(kChocolate), of(kSugar),
-                                                                of(kMixer), of(kPour), of(kToOven)};
+constexpr Sequence kSuccess[GamePlaySceneCakeMaking::kSteps] = {
+    of(kEgg), of(kMilk), of(kChocolate), of(kSugar), of(kMixer), of(kPour), of(kToOven)};
 constexpr int kOvenStep = GamePlaySceneCakeMaking::kSteps;  // "enable" after the last step opens the oven
 }  // namespace
 
@@ -235,16 +293,26 @@ void GamePlaySceneCakeMaking::onEntered() {
 eng::ActionPtr GamePlaySceneCakeMaking::entryAction(const BakingEntry& entry, int stepToEnable) {
   const char* name = entry.name;
   switch (entry.op) {
-    case E::Wait: return eng::delay(entry.seconds);
-    case E::Effect: return eng::call([this, name] { playEffect(name, false); });
-    case E::EffectLoop: return eng::call([this, name] { playEffect(name, true); });
-    case E::StopEffects: return eng::call([this] { stopAllEffect(); });
-    case E::Explosion: return eng::call([this] { explode(); });
-    case E::Completion: return eng::call([this] { playEffect(kCompletion, false); });
-    case E::Anim: return eng::call([this, name] { sceneTimeline->play(name, false); });
-    case E::AnimLoop: return eng::call([this, name] { sceneTimeline->play(name, true); });
-    case E::PanelAnim: return eng::call([this, name] { buttonsTimeline->play(name, false); });
-    case E::PanelAnimLoop: return eng::call([this, name] { buttonsTimeline->play(name, true); });
+    case E::Wait:
+      return eng::delay(entry.seconds);
+    case E::Effect:
+      return eng::call([this, name] { playEffect(name, false); });
+    case E::EffectLoop:
+      return eng::call([this, name] { playEffect(name, true); });
+    case E::StopEffects:
+      return eng::call([this] { stopAllEffect(); });
+    case E::Explosion:
+      return eng::call([this] { explode(); });
+    case E::Completion:
+      return eng::call([this] { playEffect(kCompletion, false); });
+    case E::Anim:
+      return eng::call([this, name] { sceneTimeline->play(name, false); });
+    case E::AnimLoop:
+      return eng::call([this, name] { sceneTimeline->play(name, true); });
+    case E::PanelAnim:
+      return eng::call([this, name] { buttonsTimeline->play(name, false); });
+    case E::PanelAnimLoop:
+      return eng::call([this, name] { buttonsTimeline->play(name, true); });
     case E::Enable:
       return eng::call([this, stepToEnable] {
         if (stepToEnable < kSteps) stepEnabled[stepToEnable] = true;
@@ -254,7 +322,8 @@ eng::ActionPtr GamePlaySceneCakeMaking::entryAction(const BakingEntry& entry, in
   return eng::call([] {});
 }
 
-eng::ActionPtr GamePlaySceneCakeMaking::sequenceOf(const BakingEntry* entries, size_t count, int stepToEnable) {
+eng::ActionPtr GamePlaySceneCakeMaking::sequenceOf(const BakingEntry* entries, size_t count,
+                                                   int stepToEnable) {
   std::vector<eng::ActionPtr> steps;
   for (size_t i = 0; i < count; ++i) steps.push_back(entryAction(entries[i], stepToEnable));
   return eng::seq(std::move(steps));
@@ -384,7 +453,8 @@ void GamePlaySceneCakeMaking::touchEnded(eng::Touch&) {
     stopAllEffect();
     stepDragging[s] = false;
     const char* hint = kDragSteps[s].hint;
-    stepNodes[s]->runAction(eng::seq(eng::moveTo(kReturnSeconds, kDragSteps[s].home), eng::delay(kHintDelaySeconds),
+    stepNodes[s]->runAction(eng::seq(eng::moveTo(kReturnSeconds, kDragSteps[s].home),
+                                     eng::delay(kHintDelaySeconds),
                                      eng::call([this, hint] { sceneTimeline->play(hint, true); })));
   }
 }

@@ -31,7 +31,7 @@ class GamePlaySceneCakeMaking : public loadAd {
   bool ovenEnabled = false;
   int decorationNumber = 0;  // place in its grid (from 0) of the last decoration tapped
 
- // One entry of a baking sequence (defined with the tables).
+  // One entry of a baking sequence (defined with the tables).
   struct BakingEntry;
 
  private:

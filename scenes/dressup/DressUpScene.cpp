@@ -153,7 +153,8 @@ void DressUpScene::lookUpNodes() {
     flying[c] = eng::Sprite::createPlaceholder(eng::PlaceholderLook{});
     root->addChild(flying[c], 0, kCategoryTable[c].flyingNode);
   }
-  for (const DressedPart& part : variant.dress) dressed[kDresses].push_back({displayNode(character, part.path), part.folder});
+  for (const DressedPart& part : variant.dress)
+    dressed[kDresses].push_back({displayNode(character, part.path), part.folder});
   for (const auto& [path, folder] : kTrouserParts)
     dressed[kTrousers].push_back({displayNode(character, path), variant.prefix + std::string(folder)});
   dressed[kCaps].push_back({displayNode(character, variant.cap.path), variant.cap.folder});
@@ -162,7 +163,8 @@ void DressUpScene::lookUpNodes() {
 void DressUpScene::makeIcons() {
   for (int c = 0; c < kCategories; ++c) {
     for (int n = 1; n <= kItems; ++n) {
-      eng::Sprite* icon = eng::Sprite::create(numbered(variant.prefix + std::string(kCategoryTable[c].iconFolder), n));
+      eng::Sprite* icon =
+          eng::Sprite::create(numbered(variant.prefix + std::string(kCategoryTable[c].iconFolder), n));
       icon->setName(kCategoryTable[c].iconName + std::to_string(n));
       icon->setPosition(kSlotPlaces[(n - 1) % kSlots]);
       icon->setVisible(false);
@@ -198,38 +200,37 @@ void DressUpScene::onEnterStage() {
 
 void DressUpScene::startTalkLines() {
   using namespace eng;
-  runAction(repeatForever(seq(delay(1), call([this] { talkNumber = randomInt(0, 3); }), delay(2), call([this] {
-                                std::string line = "dress-up/speaking/" + std::to_string(talkNumber) + ".mp3";
-                                playEffect(line.c_str(), false);
-                              }),
-                              delay(10))));
+  runAction(
+      repeatForever(seq(delay(1), call([this] { talkNumber = randomInt(0, 3); }), delay(2), call([this] {
+                          std::string line = "dress-up/speaking/" + std::to_string(talkNumber) + ".mp3";
+                          playEffect(line.c_str(), false);
+                        }),
+                        delay(10))));
 }
 
 // ---- when the enter transition finishes
 
 void DressUpScene::onEntered() {
   loadAd::onEntered();
+  stopAllEffect();
   walkIn();
-  frame.runIntro([this] {
-    runAction(eng::at({
-        {0.0, [this] { characterTimeline->play("walking", true); }},
-        {3.0, [this] { characterTimeline->play("walkEnd", false); }},
-        {3.5,
-         [this] {
-           characterTimeline->play("ani1", true);
-           buttonsTimeline->play("animation1", false);
-         }},
-        {5.0, [this] { buttonsTimeline->play("animation2", true); }},
-    }));
-  });
+  // The walk-in and the buttons follow the intro in the same sequence, so its waits pass on their leftover
+  // time.
+  using eng::call;
+  runAction(eng::seq(frame.introAction(nullptr), call([this] { characterTimeline->play("walking", true); }),
+                     eng::delay(3), call([this] { characterTimeline->play("walkEnd", false); }),
+                     eng::delay(0.5f), call([this] { characterTimeline->play("ani1", true); }),
+                     call([this] { buttonsTimeline->play("animation1", false); }), eng::delay(1.5f),
+                     call([this] { buttonsTimeline->play("animation2", true); })));
   startExpressions();
-  runAction(eng::call([this] {
+  runAction(call([this] {
     for (bool& enabled : categoryEnabled) enabled = true;
   }));
 }
 
 void DressUpScene::walkIn() {
-  character->runAction(eng::seq(eng::delay(kWalkDelaySeconds), eng::moveTo(kWalkSeconds, variant.walkTarget)));
+  character->runAction(
+      eng::seq(eng::delay(kWalkDelaySeconds), eng::moveTo(kWalkSeconds, variant.walkTarget)));
 }
 
 void DressUpScene::startExpressions() {
@@ -261,7 +262,8 @@ void DressUpScene::gridFunOut() {
   for (eng::Node* node : {itemsGrid, up, down}) node->setVisible(false);
   for (eng::Node* node : pulseNodes) {
     node->stopActionByTag(kPulseTag);
-    ActionPtr pulse = repeatForever(seq(easeBackOut(seq(scaleTo(0.5f, 0.6f), scaleTo(0.5f, 0.5f))), delay(3)));
+    ActionPtr pulse =
+        repeatForever(seq(easeBackOut(seq(scaleTo(0.5f, 0.6f), scaleTo(0.5f, 0.5f))), delay(3)));
     pulse->setTag(kPulseTag);
     node->runAction(std::move(pulse));
   }
@@ -375,4 +377,6 @@ void DressUpScene::arrive(int category, int item) {
   flying[category]->setPosition(kFlyingRest);
 }
 
-void DressUpScene::onScreenShot(bool succeeded, const std::string& path) { frame.onScreenShot(succeeded, path); }
+void DressUpScene::onScreenShot(bool succeeded, const std::string& path) {
+  frame.onScreenShot(succeeded, path);
+}

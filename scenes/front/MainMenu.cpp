@@ -122,10 +122,10 @@ void MainMenu::onEntered() {
          titleReady = true;
        }},
   }));
-  runAction(eng::repeatForever(eng::seq(eng::delay(kGirlWaveDelay), eng::call([this] { girlTimeline->play("ani1", false); }),
-                                        eng::delay(kGirlPickDelay),
-                                        eng::call([this] { girlTimeline->play("pickFruit", false); }),
-                                        eng::delay(kGirlRestDelay))));
+  runAction(eng::repeatForever(
+      eng::seq(eng::delay(kGirlWaveDelay), eng::call([this] { girlTimeline->play("ani1", false); }),
+               eng::delay(kGirlPickDelay), eng::call([this] { girlTimeline->play("pickFruit", false); }),
+               eng::delay(kGirlRestDelay))));
 }
 
 bool MainMenu::onTouchBegan(eng::Touch& touch) {

@@ -16,10 +16,17 @@ struct StartValue {
   int value;  // an int, or 0 / 1 for a bool
 };
 constexpr StartValue kRunStart[] = {
-    {keys::scaleY, false, 0},      {keys::adData, true, 0},        {keys::soundState, false, 1},
-    {keys::effectState, false, 1}, {keys::firstStart, false, 1},   {keys::touchState, false, 1},
-    {keys::bannerAllowed, false, 0}, {keys::useCase, true, 2},     {keys::load, true, 5},
-    {keys::show, true, 1},         {keys::unityAdHaveSceen, false, 0},
+    {keys::scaleY, false, 0},
+    {keys::adData, true, 0},
+    {keys::soundState, false, 1},
+    {keys::effectState, false, 1},
+    {keys::firstStart, false, 1},
+    {keys::touchState, false, 1},
+    {keys::bannerAllowed, false, 0},
+    {keys::useCase, true, 2},
+    {keys::load, true, 5},
+    {keys::show, true, 1},
+    {keys::unityAdHaveSceen, false, 0},
 };
 }  // namespace
 

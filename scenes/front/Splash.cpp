@@ -21,8 +21,8 @@ constexpr float kStepPercent = 1.5f;
 constexpr float kStepSeconds = 0.1f;
 constexpr float kFull = 100;
 
-constexpr const char* kPromotionStrings[] = {keys::rulesMetaResponce, keys::rulesExitMetaResponce, keys::exitImagePath,
-                                             keys::adImagePath, keys::newImagePath};
+constexpr const char* kPromotionStrings[] = {keys::rulesMetaResponce, keys::rulesExitMetaResponce,
+                                             keys::exitImagePath, keys::adImagePath, keys::newImagePath};
 constexpr const char* kDownloadFlags[] = {keys::downloadAdImageComplete, keys::downloadExitImageComplete,
                                           keys::downloadThumbImageComplete};
 }  // namespace

@@ -83,6 +83,20 @@ void setZ(std::initializer_list<Node*> nodes, int z) {
   for (Node* node : nodes) node->setLocalZOrder(z);
 }
 
+// Runs a step table on `on`: the steps at time 0 at once (their moves start with this frame, as the
+// steps after them count from it), the later ones as timed steps.
+void runTimed(Node* on, std::vector<eng::TimedStep> steps) {
+  std::vector<eng::TimedStep> later;
+  for (eng::TimedStep& step : steps) {
+    if (step.at <= 0) {
+      step.fn();
+    } else {
+      later.push_back(std::move(step));
+    }
+  }
+  if (!later.empty()) on->runAction(at(std::move(later)));
+}
+
 }  // namespace
 
 eng::Scene* GamePlaySceneShopping::createScene() { return createSceneWith<GamePlaySceneShopping>(); }
@@ -296,26 +310,26 @@ void GamePlaySceneShopping::throwBinItem(int n) {
   binItemDragged[n] = binItemEnabled[n] = false;
   ++binnedCount;
   Node* item = binItems[n];
-  runAction(at({
-      {0,
-       [item] {
-         item->runAction(
-             spawn(moveTo(kThrowLiftSeconds, kThrowLift), rotateBy(kThrowLiftSeconds, kThrowTurnDegrees)));
-       }},
-      {kThrowDropAt,
-       [item] {
-         item->runAction(
-             spawn(moveTo(kThrowDropSeconds, kThrowInBin), rotateBy(kThrowDropSeconds, kThrowTurnDegrees)));
-       }},
-      {kBinDownAt, [this] { bounceBin(-kBinBounce); }},
-      {kBinUpAt, [this] { bounceBin(kBinBounce); }},
-      {kThrowDoneAt,
-       [this, n, item] {
-         item->setVisible(false);
-         playSounds(kBinItemTable[n].sounds.data(), kBinItemTable[n].sounds.size());
-         if (kBinItemTable[n].explodes) explode();
-       }},
-  }));
+  runTimed(this, {
+                     {0,
+                      [item] {
+                        item->runAction(spawn(moveTo(kThrowLiftSeconds, kThrowLift),
+                                              rotateBy(kThrowLiftSeconds, kThrowTurnDegrees)));
+                      }},
+                     {kThrowDropAt,
+                      [item] {
+                        item->runAction(spawn(moveTo(kThrowDropSeconds, kThrowInBin),
+                                              rotateBy(kThrowDropSeconds, kThrowTurnDegrees)));
+                      }},
+                     {kBinDownAt, [this] { bounceBin(-kBinBounce); }},
+                     {kBinUpAt, [this] { bounceBin(kBinBounce); }},
+                     {kThrowDoneAt,
+                      [this, n, item] {
+                        item->setVisible(false);
+                        playSounds(kBinItemTable[n].sounds.data(), kBinItemTable[n].sounds.size());
+                        if (kBinItemTable[n].explodes) explode();
+                      }},
+                 });
   if (binnedCount == kBinItems) {
     binnedCount = kBinItems + 1;
     endBinStage();
@@ -424,7 +438,7 @@ void GamePlaySceneShopping::endCleaning(int t) {
   playEffect(kToolTable[t].doneVoice, false);
   explode();
   toolEnabled(t) = toolDragged(t) = false;
-  tools[t]->runAction(at(afterCleaning(t)));
+  runTimed(tools[t], afterCleaning(t));
 }
 
 std::vector<eng::TimedStep> GamePlaySceneShopping::afterCleaning(int t) {
@@ -502,19 +516,19 @@ void GamePlaySceneShopping::placeFruit(int n) {
   shelfFruitDragged[n] = shelfFruitEnabled[n] = false;
   Node* fruit = fruits[n];
   const Fruit& info = kFruitTable[n];
-  runAction(at({
-      {0, [fruit, &info] { fruit->runAction(eng::moveTo(kFruitLiftSeconds, info.lift)); }},
-      {kSecondMoveAt,
-       [fruit, &info] {
-         fruit->setLocalZOrder(kShelvedZ);
-         fruit->runAction(eng::moveTo(kFruitShelfSeconds, info.shelf));
-       }},
-      {kLandedSoundsAt,
-       [this, &info] {
-         playEffect("sounds/shopping/fruit-on-ri8-place.mp3", false);
-         playEffect(info.secondSound, false);
-       }},
-  }));
+  runTimed(this, {
+                     {0, [fruit, &info] { fruit->runAction(eng::moveTo(kFruitLiftSeconds, info.lift)); }},
+                     {kSecondMoveAt,
+                      [fruit, &info] {
+                        fruit->setLocalZOrder(kShelvedZ);
+                        fruit->runAction(eng::moveTo(kFruitShelfSeconds, info.shelf));
+                      }},
+                     {kLandedSoundsAt,
+                      [this, &info] {
+                        playEffect("sounds/shopping/fruit-on-ri8-place.mp3", false);
+                        playEffect(info.secondSound, false);
+                      }},
+                 });
   if (shelvedCount == kFruits) {
     shelvedCount = kFruits + 1;
     endShelfStage(n);
@@ -608,21 +622,22 @@ void GamePlaySceneShopping::giveItem(int c, int k) {
   auto unlock = [this, c, &info] {
     if (info.unlocks >= 0) itemEnabled(c)[info.unlocks] = true;
   };
-  runAction(at({
-      {0, [item, &info] { item->runAction(eng::moveTo(kGiveLiftSeconds, info.lift)); }},
-      {kSecondMoveAt, [item, &info] { item->runAction(eng::moveTo(kGiveDropSeconds, info.inTrolley)); }},
-      {kLandedSoundsAt,
-       [this, mood, &info, unlock] {
-         playSounds(info.sounds.data(), info.sounds.size());
-         if (info.unlockAt == kSoonUnlock) unlock();
-         mood->play("express_0", true);
-       }},
-      {kCustomerRelaxesAt,
-       [mood, &info, unlock] {
-         mood->play("breathing", true);
-         if (info.unlockAt == kLateUnlock) unlock();
-       }},
-  }));
+  runTimed(this, {
+                     {0, [item, &info] { item->runAction(eng::moveTo(kGiveLiftSeconds, info.lift)); }},
+                     {kSecondMoveAt,
+                      [item, &info] { item->runAction(eng::moveTo(kGiveDropSeconds, info.inTrolley)); }},
+                     {kLandedSoundsAt,
+                      [this, mood, &info, unlock] {
+                        playSounds(info.sounds.data(), info.sounds.size());
+                        if (info.unlockAt == kSoonUnlock) unlock();
+                        mood->play("express_0", true);
+                      }},
+                     {kCustomerRelaxesAt,
+                      [mood, &info, unlock] {
+                        mood->play("breathing", true);
+                        if (info.unlockAt == kLateUnlock) unlock();
+                      }},
+                 });
   if (servedCount(c) < kItemsPerCustomer) return;
   if (c == 0) {
     firstCustomerCount = kItemsPerCustomer + 1;

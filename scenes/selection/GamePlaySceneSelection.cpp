@@ -83,7 +83,9 @@ bool GamePlaySceneSelection::init() {
   eng::TouchListener listener;
   listener.swallow = true;
   listener.onBegan = [this](eng::Touch& touch) { return onTouchBegan(touch); };
-  listener.onMoved = [this](eng::Touch& touch) { touchSparkle->setPosition(convertToNodeSpace(touch.location())); };
+  listener.onMoved = [this](eng::Touch& touch) {
+    touchSparkle->setPosition(convertToNodeSpace(touch.location()));
+  };
   listener.onEnded = listener.onCancelled = [this](eng::Touch&) { touchSparkle->stopSystem(); };
   eng::director().dispatcher().addTouchListener(listener, this);
 

@@ -101,9 +101,11 @@ class HostTestScene : public eng::Layer {
     } else if (pressed_ == "reward") {
       SendMessageWithParams(msg::callUnityAd10, nullptr);
     } else {
-      eng::director().captureScreen([](bool ok, const std::string&) {
-        if (ok) SendMessageWithParams(msg::savePhoto, nullptr);
-      }, "GalleryImageName.png");
+      eng::director().captureScreen(
+          [](bool ok, const std::string&) {
+            if (ok) SendMessageWithParams(msg::savePhoto, nullptr);
+          },
+          "GalleryImageName.png");
     }
   }
 

@@ -20,9 +20,11 @@ struct Case {
 
 const Case kCases[] = {
     {"scene", "expect scene HostTestScene\n", 0, ""},
-    {"scene wrong", "expect scene MainMenu\n", 1, "test.play:2: expect scene: expected scene MainMenu, running HostTestScene"},
+    {"scene wrong", "expect scene MainMenu\n", 1,
+     "test.play:2: expect scene: expected scene MainMenu, running HostTestScene"},
     {"until scene at once", "until scene HostTestScene 0\n", 0, ""},
-    {"until scene times out", "until scene MainMenu 0.5\n", 1, "test.play:2: until scene: no scene MainMenu within 0.5 s"},
+    {"until scene times out", "until scene MainMenu 0.5\n", 1,
+     "test.play:2: until scene: no scene MainMenu within 0.5 s"},
     {"tapnode", "tapnode button\nexpect key bool buttonTapped true\nexpect key int downs 1\n", 0, ""},
     {"tap", "tap 200 400\nexpect key bool buttonTapped true\n", 0, ""},
     {"tap misses", "tap 10 600\nexpect key bool buttonTapped true\n", 1, "key \"buttonTapped\" is absent"},
@@ -38,38 +40,46 @@ const Case kCases[] = {
     {"anim", "expect anim spin\n", 0, ""},
     {"not-anim", "expect not-anim spin\n", 1, "anim \"spin\" was started"},
     {"not-anim other", "expect not-anim walk\n", 0, ""},
-    {"key back", "mark\nkey back\nexpect url market://details?id=com.example.hosttest\nexpect music sounds/host music.mp3\n",
+    {"key back",
+     "mark\nkey back\nexpect url market://details?id=com.example.hosttest\nexpect music sounds/host "
+     "music.mp3\n",
      0, ""},
     {"no url", "expect url market://details?id=com.example.hosttest\n", 1, "expected url"},
     {"dragnode", "dragnode box target 4\nexpect position box 800 150\n", 0, ""},
     {"drag", "drag 600 400 100 500 5\nexpect position box 100 500\n", 0, ""},
-    {"position wrong", "expect position box 601 400\n", 1, "\"box\": expected position (601, 400), is (600, 400)"},
+    {"position wrong", "expect position box 601 400\n", 1,
+     "\"box\": expected position (601, 400), is (600, 400)"},
     {"position tolerance", "expect position box 600.009 399.991\n", 0, ""},
     {"rubnode", "rubnode hand pad 6\nexpect key int rubs 6\n", 0, ""},
     {"quoted name", "expect visible \" hidden one\" false\nexpect opacity \" hidden one\" 128\n", 0, ""},
     {"visible wrong", "expect visible button false\n", 1, "\"button\" is visible"},
     {"opacity wrong", "expect opacity button 7\n", 1, "expected opacity 7, is 255"},
     {"path picks the nested node", "expect position arm/hand 10 0\nexpect position hand 900 600\n", 0, ""},
-    {"missing node", "tapnode nowhere\n", 1, "test.play:2: tapnode: no node \"nowhere\" in the running scene HostTestScene"},
+    {"missing node", "tapnode nowhere\n", 1,
+     "test.play:2: tapnode: no node \"nowhere\" in the running scene HostTestScene"},
     {"missing path", "expect visible root/hand/arm true\n", 1, "no node \"root/hand/arm\""},
     {"store and expect",
-     "store bool b true\nstore int i -42\nstore string s a # b  c\nexpect key bool b true\nexpect key int i -42\n"
+     "store bool b true\nstore int i -42\nstore string s a # b  c\nexpect key bool b true\nexpect key int i "
+     "-42\n"
      "expect key string s a # b  c\n",
      0, ""},
     {"key read as another type", "store int i 3\nexpect key bool i true\nexpect key string i 3\n", 0, ""},
-    {"key wrong", "store int i 3\nexpect key int i 4\n", 1, "key \"i\": expected \"4\", read \"3\" (written as int)"},
+    {"key wrong", "store int i 3\nexpect key int i 4\n", 1,
+     "key \"i\": expected \"4\", read \"3\" (written as int)"},
     {"sent", "mark\ntapnode reward\nexpect sent callUnityAd10\nexpect not-sent savePhoto\n", 0, ""},
     {"sent with params", "expect sent loadAdMobBanner {}\n", 1, "expected loadAdMobBanner {} since launch"},
     {"sent without params", "expect sent loadAdMobBanner\n", 0, ""},
     {"not-sent", "expect not-sent loadAdMobBanner\n", 1, "loadAdMobBanner was sent in frame 0"},
-    {"java", "java {\"calling_method_name\":\"returnFromUnity\",\"calling_method_params\":{\"bundleid\":\"10\"}}\n"
-             "expect key bool video10Viewed true\n",
+    {"java",
+     "java {\"calling_method_name\":\"returnFromUnity\",\"calling_method_params\":{\"bundleid\":\"10\"}}\n"
+     "expect key bool video10Viewed true\n",
      0, ""},
     {"background stops the game", "background\nwait 1\nforeground\nexpect not-anim nothing\n", 0, ""},
     {"close and exit", "close\nexpect exit\n", 0, ""},
     {"exit while running", "expect exit\n", 1, "test.play:2: expect exit: the game is still running"},
     {"nothing runs after the end", "close\nwait 1\n", 1, "test.play:3: wait: the game has already ended"},
-    {"expectations still read after the end", "store bool b true\nclose\nexpect key bool b true\nexpect exit\n", 0, ""},
+    {"expectations still read after the end",
+     "store bool b true\nclose\nexpect key bool b true\nexpect exit\n", 0, ""},
     {"frames", "frames 0\nframes 3\n", 0, ""},
     {"shot and tree", "shot first\ntree first\n", 0, ""},
 };
@@ -87,7 +97,8 @@ TEST_P(Commands, StatusAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Runner, Commands, ::testing::ValuesIn(kCases), [](const auto& info) {
   std::string name;
-  for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  for (const char* p = info.param.what; *p; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 });
 
@@ -109,7 +120,8 @@ TEST_F(RunnerTest, WaitStepsWholeFramesOfGameTime) {
 
 TEST_F(RunnerTest, StartUnknownSceneIsMalformedBeforeLaunch) {
   EXPECT_EQ(run("wait 1\nstart NoSuchScene\n"), 2);
-  EXPECT_NE(errors_.find("test.play:3: start: unknown scene class \"NoSuchScene\""), std::string::npos) << errors_;
+  EXPECT_NE(errors_.find("test.play:3: start: unknown scene class \"NoSuchScene\""), std::string::npos)
+      << errors_;
   EXPECT_EQ(trace_, "");  // nothing was launched
 }
 
@@ -118,7 +130,8 @@ TEST_F(RunnerTest, StartReplacesTheSceneAtOnce) {
   std::vector<std::string> scenes = traced("scene");
   ASSERT_EQ(scenes.size(), 2u);
   EXPECT_NE(scenes[0].find("\"name\":\"Policy\""), std::string::npos);
-  EXPECT_NE(scenes[1].find("\"f\":0,\"t\":0.0,\"ev\":\"scene\",\"name\":\"MainMenu\""), std::string::npos) << scenes[1];
+  EXPECT_NE(scenes[1].find("\"f\":0,\"t\":0.0,\"ev\":\"scene\",\"name\":\"MainMenu\""), std::string::npos)
+      << scenes[1];
 }
 
 // The shot is the screen as drawn: the test scene's green button at (200, 400) design units, which is
@@ -160,11 +173,14 @@ TEST_F(RunnerTest, TreeNamesEveryNodeWithItsBox) {
 }
 
 TEST_F(RunnerTest, DamagedSceneFileNeitherCrashesNorHangs) {
-  EXPECT_EQ(run("start HostDamagedScene\nframes 30\ntap 200 400\nshot damaged\ntree damaged\ntapnode button\n", false),
-            1);
+  EXPECT_EQ(
+      run("start HostDamagedScene\nframes 30\ntap 200 400\nshot damaged\ntree damaged\ntapnode button\n",
+          false),
+      1);
   EXPECT_NE(errors_.find("test.play:6: tapnode: no node \"button\""), std::string::npos) << errors_;
   bool named = false;
-  for (const std::string& line : traced("log")) named = named || line.find("host_damaged.csb") != std::string::npos;
+  for (const std::string& line : traced("log"))
+    named = named || line.find("host_damaged.csb") != std::string::npos;
   EXPECT_TRUE(named) << trace_;
 }
 

@@ -53,7 +53,7 @@ TEST_F(FrontExit, BackKeyOpensAndClosesTheDialogAndHidesTheBannerWhereItBelongs)
     EXPECT_TRUE(locked());
     wait(0.2);
     EXPECT_FALSE(locked());
-    eng::director().reset();
+    restart();
     eng::store().clearForTests();
   }
 }
@@ -125,9 +125,12 @@ TEST_F(FrontExit, BackKeyOutsideTheMainMenuDoesNothing) {
   for (const std::string& line : lines()) EXPECT_EQ(line.rfind("anim ", 0), 0u) << line;  // only street life
 }
 
-TEST_F(FrontExit, OverlayBuiltWithBothImagesReadyHoldsEveryTouchForFourSeconds) {
-  eng::store().setBool(keys::downloadAdImageComplete, true);
-  eng::store().setBool(keys::downloadThumbImageComplete, true);
+// The hold lasts only while the exit dialog waits for its promotion images; without them the default dialog
+// is built at once and unlocks the touch.
+TEST_F(FrontExit, OverlayBuiltWithEveryImageReadyHoldsEveryTouchForFourSeconds) {
+  for (const char* key :
+       {keys::downloadAdImageComplete, keys::downloadThumbImageComplete, keys::downloadExitImageComplete})
+    eng::store().setBool(key, true);
   mainAd* o = overlay();
   EXPECT_TRUE(o->promoPanel->isVisible());
   tap(o->privacyButton);

@@ -36,7 +36,9 @@ class LoopbackServer {
     if (fd_ >= 0) close(fd_);
   }
   bool ok() const { return fd_ >= 0; }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
   std::vector<std::string> requests() {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
@@ -65,8 +67,9 @@ class LoopbackServer {
       std::lock_guard<std::mutex> lock(mutex_);
       requests_.push_back(request.substr(0, request.find("\r\n")));
     }
-    std::string reply = "HTTP/1.1 " + std::to_string(status_) + " Canned\r\nContent-Type: application/json\r\n" +
-                        "Content-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
+    std::string reply =
+        "HTTP/1.1 " + std::to_string(status_) + " Canned\r\nContent-Type: application/json\r\n" +
+        "Content-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
     for (size_t sent = 0; sent < reply.size();) {
       ssize_t n = send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
       if (n <= 0) return;

@@ -83,8 +83,11 @@ TEST_F(FrontOverlay, PanelAndStripOpenOnlyIdsTheServiceGaveValidly) {
     bool stripCycles;
   };
   const Case cases[] = {
-      {"usable reply", 200, R"({"promotedApp":"com.p.farm","newApp":"com.p.zoo"})",
-       {"market://details?id=com.p.farm", "market://details?id=com.p.zoo"}, true},
+      {"usable reply",
+       200,
+       R"({"promotedApp":"com.p.farm","newApp":"com.p.zoo"})",
+       {"market://details?id=com.p.farm", "market://details?id=com.p.zoo"},
+       true},
       {"hostile ids", 200, R"({"promotedApp":"com.p.farm?x=1","newApp":"com.p.zoo\"; x"})", {}, false},
       {"not found", 404, R"({"promotedApp":"com.p.farm","newApp":"com.p.zoo"})", {}, false},
   };
@@ -99,7 +102,8 @@ TEST_F(FrontOverlay, PanelAndStripOpenOnlyIdsTheServiceGaveValidly) {
     EXPECT_EQ(server.requests().size(), 1u);
     wait(4.2);  // the overlay holds every touch for 4 s after a build with the images ready
     ASSERT_NE(overlay->newAppsImage, nullptr);
-    EXPECT_EQ(overlay->newAppsImage->textureRect().origin.x != 0 || overlay->newAppsImage->textureRect().origin.y != 0,
+    EXPECT_EQ(overlay->newAppsImage->textureRect().origin.x != 0 ||
+                  overlay->newAppsImage->textureRect().origin.y != 0,
               c.stripCycles);
     tap(kPanelAt);
     wait(0.6);
@@ -107,6 +111,7 @@ TEST_F(FrontOverlay, PanelAndStripOpenOnlyIdsTheServiceGaveValidly) {
     wait(0.6);
     EXPECT_EQ(urls, c.urls);
     eng::director().reset();
+    eng::director().setAnimationInterval(1.0f / 30);
   }
 }
 
@@ -145,6 +150,7 @@ TEST_F(FrontOverlay, ExitDialogIsBuiltEvenWhenTheExitServiceFails) {
     eng::director().dispatcher().dispatchKey(eng::KeyCode::Back, false);
     EXPECT_TRUE(overlay->exitShown);
     eng::director().reset();
+    eng::director().setAnimationInterval(1.0f / 30);
   }
 }
 

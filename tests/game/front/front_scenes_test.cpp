@@ -45,10 +45,14 @@ TEST_F(FrontLaunch, SplashResetsThePromotionDataAndStepsItsBarToTheMainMenu) {
   ASSERT_EQ(running(), "Splash");
   const std::vector<std::string> splashWrites = {
       "store touchState=true",  // base chain
-      "store rulesMetaResponce=NULL",       "store rulesExitMetaResponce=NULL",
-      "store exitImagePath=NULL",           "store adImagePath=NULL",
-      "store newImagePath=NULL",            "store laodingImages=true",
-      "store downloadAdImageComplete=false", "store downloadExitImageComplete=false",
+      "store rulesMetaResponce=NULL",
+      "store rulesExitMetaResponce=NULL",
+      "store exitImagePath=NULL",
+      "store adImagePath=NULL",
+      "store newImagePath=NULL",
+      "store laodingImages=true",
+      "store downloadAdImageComplete=false",
+      "store downloadExitImageComplete=false",
       "store downloadThumbImageComplete=false",
       "store touchState=false",  // the splash ignores every touch
   };
@@ -95,7 +99,7 @@ class FrontMainMenu : public FrontTest {
 
 TEST_F(FrontMainMenu, IntroAndGirlLoopRunAtTheirTimes) {
   menu();
-  wait(26);
+  wait(27);
   struct Timed {
     const char* line;
     std::vector<double> at;  // seconds from the end of the enter transition
@@ -127,7 +131,8 @@ TEST_F(FrontMainMenu, TitleAnswersATapOnlyOnceTheIntroHasEnded) {
   wait(1.2);
   mark();
   tap(m->titleNode);
-  EXPECT_EQ(lines(), (std::vector<std::string>{"pause title 70", "effect welcome.mp3", "anim title onTouch"}));
+  EXPECT_EQ(lines(),
+            (std::vector<std::string>{"pause title 70", "effect welcome.mp3", "anim title onTouch"}));
   mark();
   tap(m->titleNode);  // the reaction is still running
   wait(1.4);
@@ -139,9 +144,10 @@ TEST_F(FrontMainMenu, TitleAnswersATapOnlyOnceTheIntroHasEnded) {
 TEST_F(FrontMainMenu, MoreGamesOpensTheStoreAndTheMenuGoesOn) {
   MainMenu* m = menu();
   wait(0.5);
+  mark();
   tap(m->moreGamesButton);
-  EXPECT_EQ(lines(), (std::vector<std::string>{"music bg.mp3", "stop-effects", "effect sounds/selection.mp3",
-                                                "url market://search?q=pub:Pebblewick"}));
+  EXPECT_EQ(lines(), (std::vector<std::string>{"stop-effects", "effect sounds/selection.mp3",
+                                               "url market://search?q=pub:Pebblewick"}));
   wait(1.0);
   EXPECT_TRUE(saw("anim title titleCome"));
   EXPECT_EQ(running(), "MainMenu");
@@ -166,7 +172,8 @@ TEST_F(FrontMainMenu, PlayRunsItsTenStepsInOrderAndOnlyOnce) {
   };
   std::vector<std::string> got = lines();
   ASSERT_GE(got.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + static_cast<long>(expected.size())), expected);
+  EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + static_cast<long>(expected.size())),
+            expected);
   EXPECT_EQ(got.at(expected.size()), "store touchState=true");  // the selection's base chain
   EXPECT_TRUE(saw("scene GamePlaySceneSelection"));
   tap(m->playButton);  // during the fade: every listener is gone

@@ -9,6 +9,12 @@
 #include "engine/timeline.h"
 #include "engine/widgets.h"
 #include "front_testing.h"
+#include "scenes/cakedecorating/GamePlayScenePuzzle.h"
+#include "scenes/cakemaking/GamePlaySceneCakeMaking.h"
+#include "scenes/cashcounter/GamePlayScenePayment.h"
+#include "scenes/dressup/GamePlaySceneDressUp.h"
+#include "scenes/front/MainMenu.h"
+#include "scenes/market/GamePlaySceneShopping.h"
 #include "scenes/selection/GamePlaySceneSelection.h"
 
 namespace {
@@ -27,6 +33,14 @@ class FrontSelection : public FrontTest {
     return run<GamePlaySceneSelection>();
   }
   static bool chosen(const char* key) { return !eng::store().getBool(key, true); }
+  // "scene NAME" for the scene a factory builds: an activity that is not finished yet may still hand over a
+  // bare scene, and then that is what the selection must have asked for.
+  static std::string sceneOf(eng::Scene* (*factory)()) {
+    eng::Scene* scene = factory();
+    std::string line = "scene " + eng::sceneClassName(scene);
+    eng::drainAutoreleasePool();
+    return line;
+  }
 };
 
 TEST_F(FrontSelection, BoardsAnswerOnlyOnceThePanelIsArmed) {
@@ -41,10 +55,11 @@ TEST_F(FrontSelection, BoardsAnswerOnlyOnceThePanelIsArmed) {
   EXPECT_TRUE(s->boards[2]->isVisible());
   mark();
   tap(s->boards[2]);
-  EXPECT_EQ(lines(), (std::vector<std::string>{"stop-effects", "effect sounds/selection.mp3", "pause selectionRoot 0",
-                                                "store selecGirl1=false"}));
+  EXPECT_EQ(lines(), (std::vector<std::string>{"stop-effects", "effect sounds/selection.mp3",
+                                               "pause selectionRoot 0", "store selecGirl1=false"}));
   EXPECT_FALSE(s->boards[2]->isVisible());
-  for (const char* key : {keys::selecBoy1, keys::selecBoy2, keys::selecGirl2}) EXPECT_FALSE(chosen(key)) << key;
+  for (const char* key : {keys::selecBoy1, keys::selecBoy2, keys::selecGirl2})
+    EXPECT_FALSE(chosen(key)) << key;
   mark();
   tap(s->boards[1]);  // the panel has closed: no second choice
   EXPECT_FALSE(chosen(keys::selecBoy2));
@@ -52,8 +67,8 @@ TEST_F(FrontSelection, BoardsAnswerOnlyOnceThePanelIsArmed) {
 }
 
 TEST_F(FrontSelection, DressUpOpensTheChosenCharactersScene) {
-  const char* scenes[] = {"GamePlaySceneDressUp3", "GamePlaySceneDressUp4", "GamePlaySceneDressUp",
-                          "GamePlaySceneDressUp2"};
+  eng::Scene* (*scenes[])() = {&GamePlaySceneDressUp3::createScene, &GamePlaySceneDressUp4::createScene,
+                               &GamePlaySceneDressUp::createScene, &GamePlaySceneDressUp2::createScene};
   for (int board = 0; board < 4; ++board) {
     SCOPED_TRACE(board);
     GamePlaySceneSelection* s = selection();
@@ -63,11 +78,11 @@ TEST_F(FrontSelection, DressUpOpensTheChosenCharactersScene) {
     tap(s->dressUpButton);
     // The interstitial is asked for once the next scene has been handed over.
     std::vector<std::string> got = lines();
-    auto scene = std::find(got.begin(), got.end(), std::string("scene ") + scenes[board]);
+    auto scene = std::find(got.begin(), got.end(), sceneOf(scenes[board]));
     ASSERT_NE(scene, got.end());
     EXPECT_NE(std::find(scene, got.end(), kInterstitial), got.end());
     wait(0.6);
-    eng::director().reset();
+    restart();
   }
 }
 
@@ -79,39 +94,41 @@ TEST_F(FrontSelection, DressUpWithoutACharacterReopensThePanel) {
   EXPECT_FALSE(s->boards[0]->isVisible());
   mark();
   tap(s->dressUpButton);
-  EXPECT_EQ(lines(), (std::vector<std::string>{"effect sounds/selection.mp3", "anim selectionRoot charSelection"}));
+  EXPECT_EQ(lines(),
+            (std::vector<std::string>{"effect sounds/selection.mp3", "anim selectionRoot charSelection"}));
   EXPECT_EQ(running(), "GamePlaySceneSelection");
   wait(0.2);
   tap(s->boards[3]);
   EXPECT_TRUE(chosen(keys::selecGirl2));
   tap(s->dressUpButton);
-  EXPECT_TRUE(saw("scene GamePlaySceneDressUp2"));
+  EXPECT_TRUE(saw(sceneOf(&GamePlaySceneDressUp2::createScene)));
 }
 
 TEST_F(FrontSelection, ActivityButtonsOpenTheirScenes) {
   struct Case {
-    const char* scene;
+    eng::Scene* (*scene)();
     eng::Node* GamePlaySceneSelection::*button;
     bool interstitial;
   };
   const Case cases[] = {
-      {"GamePlaySceneShopping", &GamePlaySceneSelection::marketButton, true},
-      {"GamePlaySceneCakeMaking", &GamePlaySceneSelection::cakeButton, true},
-      {"GamePlayScenePuzzle", &GamePlaySceneSelection::cafeButton, true},
-      {"GamePlayScenePayment", &GamePlaySceneSelection::cashButton, false},
-      {"MainMenu", &GamePlaySceneSelection::homeButton, false},
+      {&GamePlaySceneShopping::createScene, &GamePlaySceneSelection::marketButton, true},
+      {&GamePlaySceneCakeMaking::createScene, &GamePlaySceneSelection::cakeButton, true},
+      {&GamePlayScenePuzzle::createScene, &GamePlaySceneSelection::cafeButton, true},
+      {&GamePlayScenePayment::createScene, &GamePlaySceneSelection::cashButton, false},
+      {&MainMenu::createScene, &GamePlaySceneSelection::homeButton, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.scene);
+    std::string expected = sceneOf(c.scene);
+    SCOPED_TRACE(expected);
     GamePlaySceneSelection* s = selection();
     wait(0.2);
     mark();
     tap(s->*c.button);
-    EXPECT_TRUE(saw(std::string("scene ") + c.scene));
+    EXPECT_TRUE(saw(expected));
     EXPECT_EQ(saw(kInterstitial), c.interstitial);
     wait(0.6);
-    EXPECT_EQ(running(), c.scene);
-    eng::director().reset();
+    EXPECT_EQ("scene " + running(), expected);
+    restart();
   }
 }
 
@@ -128,13 +145,14 @@ TEST_F(FrontSelection, LockedCashCounterOffersTheVideoOnceThenOpens) {
   EXPECT_EQ(running(), "GamePlaySceneSelection");
   tap(s->cashButton);
   EXPECT_EQ(count(sent("callUnityAd10")), 1);
-  EXPECT_TRUE(saw("scene GamePlayScenePayment"));
+  EXPECT_TRUE(saw(sceneOf(&GamePlayScenePayment::createScene)));
 }
 
 TEST_F(FrontSelection, WatchedVideoRemovesTheLockWithinAPoll) {
   GamePlaySceneSelection* s = selection(false);
   wait(0.3);
-  const char text[] = R"({"calling_method_name":"returnFromUnity","calling_method_params":{"bundleid":"10"}})";
+  const char text[] =
+      R"({"calling_method_name":"returnFromUnity","calling_method_params":{"bundleid":"10"}})";
   handleIncomingMessage(text, sizeof text - 1);
   frames(6);  // 0.2 s
   EXPECT_FALSE(s->cashLock->isVisible());
@@ -143,7 +161,7 @@ TEST_F(FrontSelection, WatchedVideoRemovesTheLockWithinAPoll) {
   mark();
   tap(s->cashButton);
   EXPECT_FALSE(saw(sent("callUnityAd10")));
-  EXPECT_TRUE(saw("scene GamePlayScenePayment"));
+  EXPECT_TRUE(saw(sceneOf(&GamePlayScenePayment::createScene)));
 }
 
 TEST_F(FrontSelection, NoLockOnceTheVideoWasOfferedThisRunOrWatchedEver) {
@@ -154,17 +172,18 @@ TEST_F(FrontSelection, NoLockOnceTheVideoWasOfferedThisRunOrWatchedEver) {
     eng::store().setBool(keys::video10Viewed, c.watched);
     GamePlaySceneSelection* s = selection(c.offered);
     if (c.watched) {
-      ASSERT_NE(s->cashLock, nullptr);  // shown for the first poll only
+      ASSERT_NE(s->cashLock, nullptr);  // hidden by the first poll, which runs before the timer is set
       EXPECT_FALSE(s->cashLock->isVisible());
+      frames(6);
       EXPECT_FALSE(s->isScheduled("collectDataKey"));
     } else {
       EXPECT_EQ(s->cashLock, nullptr);
     }
     mark();
     tap(s->cashButton);
-    EXPECT_TRUE(saw("scene GamePlayScenePayment"));
+    EXPECT_TRUE(saw(sceneOf(&GamePlayScenePayment::createScene)));
     EXPECT_FALSE(saw(sent("callUnityAd10")));
-    eng::director().reset();
+    restart();
   }
 }
 

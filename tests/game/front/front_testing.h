@@ -29,9 +29,7 @@ class FrontTest : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::setLogEcho(false);
-    eng::director().reset();
-    eng::director().setAnimationInterval(1.0f / 30);
-    eng::director().setDesignResolution({960, 640}, eng::ResolutionPolicy::ExactFit);
+    restart();
     eng::files().setAssetsRoot(MARKETDAY_ASSETS);
     eng::files().clearSearchPaths();
     for (const char* path : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
@@ -39,7 +37,9 @@ class FrontTest : public ::testing::Test {
     eng::store().clearForTests();
     eng::registerJavaStaticMethod("co/pebblewick/marketday/AndroidNDKHelper", "RecieveCppMessage",
                                   "(Ljava/lang/String;)V", [](const std::string&) {});
-    observer_ = eng::addObserver([this](const eng::Event& e) { seen_.push_back({eng::director().time(), e}); });
+    observer_ = eng::addObserver([this](const eng::Event& e) {
+      seen_.push_back({eng::director().time(), e});
+    });
   }
   void TearDown() override {
     eng::removeObserver(observer_);
@@ -49,6 +49,12 @@ class FrontTest : public ::testing::Test {
     eng::store().clearForTests();
   }
 
+  // A clean director with the game's settings (a reset restores the engine's defaults).
+  void restart() {
+    eng::director().reset();
+    eng::director().setAnimationInterval(1.0f / 30);
+    eng::director().setDesignResolution({960, 640}, eng::ResolutionPolicy::ExactFit);
+  }
   void frames(int n) {
     for (int i = 0; i < n; ++i) eng::director().stepFrame();
   }

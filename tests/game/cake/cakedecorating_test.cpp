@@ -1,0 +1,205 @@
+// Cake decorating: the three customers' cakes, creams, toppings and boxes, played by touch.
+#include "scenes/cakedecorating/GamePlayScenePuzzle.h"
+#include "tests/game/cake/cake_testing.h"
+
+namespace {
+using cake_testing::kHalfFrame;
+using eng::Vec2;
+
+// What each customer orders, and how many rubs complete the cream layer.
+struct Order {
+  const char* cake;
+  const char* cream;
+  const char* topping;
+  const char* layer;
+  int rubs;
+};
+constexpr Order kOrders[] = {{"cake2", "cream4", "d1", "creamLayer1", 201},
+                             {"cake1", "cream3", "d4", "creamLayer2", 241},
+                             {"cake3", "cream1", "d2", "creamLayer3", 201}};
+// Two points inside the rubbing area "dumm", and one just left of it.
+constexpr Vec2 kRubA{734, 300}, kRubB{801, 300}, kBesideRub{660, 300};
+
+class CakeDecoratingTest : public cake_testing::CakeTest {
+ protected:
+  void SetUp() override {
+    CakeTest::SetUp();
+    scene = run<GamePlayScenePuzzle>();
+    ASSERT_TRUE(waitFor([&] { return scene->orderedCakeEnabled[0]; }));
+  }
+  // Down on the item, `count` moves between the two rubbing points, no up.
+  void rub(const std::string& cream, int count) {
+    down(at(cream));
+    rubMore(count);
+  }
+  void rubMore(int count) {
+    for (int i = 0; i < count; ++i) move(i % 2 ? kRubB : kRubA);
+  }
+  // Opens a customer's cream step as the cake on the tray would.
+  void openCream(int c, int cream) {
+    scene->orderedCreamEnabled[c] = true;
+    scene->spareCreamEnabled[cream] = false;
+  }
+  // Serves customer c by touch up to (not including) step `stop` (1 cake ... 5 box).
+  void serve(int c, int stop = 6) {
+    const Order& o = kOrders[c];
+    const std::pair<bool*, std::function<void()>> steps[] = {
+        {&scene->orderedCakeEnabled[c], [&] { drag(o.cake, "tray"); }},
+        {&scene->orderedCreamEnabled[c],
+         [&] {
+           rub(o.cream, o.rubs);
+           up(kRubA);
+         }},
+        {&scene->orderedToppingEnabled[c], [&] { drag(o.topping, "bigCake" + std::to_string(c + 1)); }},
+        {&scene->bigCakeEnabled[c],
+         [&] { drag("bigCake" + std::to_string(c + 1), "box" + std::to_string(c + 1)); }},
+        {&scene->boxEnabled[c], [&] { drag("box" + std::to_string(c + 1), "tray"); }},
+    };
+    for (int s = 0; s + 1 < stop && s < 5; ++s) {
+      bool* open = steps[s].first;
+      ASSERT_TRUE(waitFor([open] { return *open; })) << "customer " << c + 1 << " step " << s + 1;
+      steps[s].second();
+    }
+  }
+  GamePlayScenePuzzle* scene = nullptr;
+};
+
+TEST_F(CakeDecoratingTest, EachCreamLayerCompletesOnItsLastRub) {
+  const int creamIndex[] = {3, 2, 0};
+  for (int c = 0; c < 3; ++c) {
+    const Order& o = kOrders[c];
+    SCOPED_TRACE(o.layer);
+    eng::Node* layer = node(o.layer);
+    openCream(c, creamIndex[c]);
+    mark();
+    rub(o.cream, 1);
+    EXPECT_TRUE(layer->isVisible());
+    EXPECT_EQ(count("loop sounds/painting/rubbing-colours.mp3"), 1);
+    if (c == 1) {
+      EXPECT_EQ(layer->opacity(), 1);
+    } else {
+      EXPECT_FLOAT_EQ(layer->scaleX(), 0.204f);
+      EXPECT_FLOAT_EQ(layer->scaleY(), 0.204f);
+    }
+    rubMore(o.rubs - 2);
+    EXPECT_TRUE(scene->orderedCreamEnabled[c]) << "complete before the last rub";
+    EXPECT_FALSE(saw("effect sounds/completion.mp3"));
+    rubMore(1);
+    EXPECT_FALSE(scene->orderedCreamEnabled[c]) << "not complete on the last rub";
+    EXPECT_TRUE(saw("effect sounds/completion.mp3"));
+    EXPECT_TRUE(saw("effect sounds/spa-scene/speaking/mask.mp3"));
+    EXPECT_EQ(layer->opacity(), 255);
+    EXPECT_FALSE(scene->rubSoundOn);
+    up(kRubA);
+    wait(2.5);
+    EXPECT_TRUE(scene->spareCreamEnabled[creamIndex[c]]) << "the cream is a spare again";
+  }
+}
+
+TEST_F(CakeDecoratingTest, ARubCountsByTheTouchPointNotByTheCreamsBox) {
+  openCream(0, 3);
+  eng::Node* layer = node("creamLayer1");
+  mark();
+  down(at("cream4"));
+  move(kBesideRub);
+  ASSERT_TRUE(node("cream4")->boundingBox().intersects(node("dumm")->boundingBox()));
+  EXPECT_FALSE(layer->isVisible());
+  EXPECT_FLOAT_EQ(layer->scaleY(), 0);
+  EXPECT_FALSE(saw("loop sounds/painting/rubbing-colours.mp3"));
+  move(kRubA);
+  EXPECT_TRUE(layer->isVisible());
+  EXPECT_FLOAT_EQ(layer->scaleY(), 0.204f);
+}
+
+TEST_F(CakeDecoratingTest, ReleasedCreamKeepsItsLayerAndRubsOnWithANewSound) {
+  openCream(1, 2);
+  eng::Node* layer = node("creamLayer2");
+  mark();
+  rub("cream3", 50);
+  up(kRubA);
+  EXPECT_TRUE(saw("stop-effects"));
+  EXPECT_FALSE(scene->rubSoundOn);
+  EXPECT_EQ(layer->opacity(), 50);
+  wait(0.5);
+  EXPECT_EQ(node("cream3")->position(), Vec2(700.30f, 73.64f));
+  rub("cream3", 1);
+  EXPECT_EQ(layer->opacity(), 51);
+  EXPECT_EQ(count("loop sounds/painting/rubbing-colours.mp3"), 2);
+}
+
+// Spare items may be carried anywhere, onto every target too; nothing happens and they go home.
+TEST_F(CakeDecoratingTest, SpareItemsOnATargetDoNothingAndGoBack) {
+  struct Case {
+    const char* item;
+    Vec2 target;
+    Vec2 home;
+  };
+  const Case cases[] = {{"cake1", at("tray"), {468.56f, 293.05f}},
+                        {"cream2", kRubA, {782.36f, 74.92f}},
+                        {"d3", at("bigCake1"), {238.23f, 150.61f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    drag(at(c.item), c.target);
+    wait(0.5);
+    Vec2 p = node(c.item)->position();
+    EXPECT_NEAR(p.x, c.home.x, 0.01);
+    EXPECT_NEAR(p.y, c.home.y, 0.01);
+  }
+  EXPECT_FALSE(node("bigCake1")->isVisible());
+  EXPECT_FALSE(node("creamLayer1")->isVisible());
+  EXPECT_FALSE(node("bigCake1")->getChildByName("d1")->isVisible());
+  EXPECT_TRUE(scene->orderedCakeEnabled[0]);
+  EXPECT_FALSE(scene->orderedCreamEnabled[0]);
+}
+
+TEST_F(CakeDecoratingTest, HoldingABoxKeepsTheSpareToppingsStillUntilTheHandOver) {
+  serve(0, 5);
+  ASSERT_TRUE(waitFor([&] { return scene->boxEnabled[0]; }));
+  drag(at("box1"), {300, 400});
+  for (bool enabled : scene->spareToppingEnabled) EXPECT_FALSE(enabled);
+  wait(0.5);
+  drag("box1", "tray");
+  frames(2);
+  for (bool enabled : scene->spareToppingEnabled) EXPECT_TRUE(enabled);
+  EXPECT_FALSE(scene->spareCakeEnabled[0]) << "customer 2's cake is no spare any more";
+}
+
+TEST_F(CakeDecoratingTest, AllThreeCustomersAreServedAndTheNextButtonShakes) {
+  eng::Node* next = node("next");
+  for (int c = 0; c < 3; ++c) serve(c);
+  EXPECT_EQ(next->numberOfRunningActions(), 0);
+  mark();
+  wait(1.6);
+  EXPECT_TRUE(saw("effect sounds/puzzle/speaking/when-uncle-pick-cake-box.mp3"));
+  EXPECT_EQ(next->numberOfRunningActions(), 1);
+  Vec2 before = next->position();
+  wait(0.3);
+  EXPECT_FALSE(next->position() == before) << "the next button does not move";
+}
+
+// The next button works at any moment, with nothing left playing and no interstitial.
+TEST_F(CakeDecoratingTest, NextLeavesAtAnyMoment) {
+  const std::function<void()> moments[] = {[] {},
+                                           [&] {
+                                             openCream(0, 3);
+                                             rub("cream4", 20);
+                                             up(kRubA);
+                                           },
+                                           [&] { serve(0, 4); }};
+  for (const auto& reach : moments) {
+    TearDown();
+    CakeTest::SetUp();
+    scene = run<GamePlayScenePuzzle>();
+    wait(1);
+    reach();
+    mark();
+    tap("next");
+    EXPECT_EQ(lines().at(0), "stop-effects");
+    EXPECT_TRUE(saw("effect sounds/selection.mp3"));
+    for (const std::string& line : lines()) EXPECT_EQ(line.find("loadAdMobInterstitial"), std::string::npos);
+    wait(1);
+    EXPECT_NE(running(), "GamePlayScenePuzzle");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,390 @@
+// The dress-up scenes in process: the grid and its pages, the category buttons, dressing, the variants'
+// parts and voices, the pulse after a choice, the next button and the photo card.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/keys.h"
+#include "engine/director.h"
+#include "engine/files.h"
+#include "engine/java.h"
+#include "engine/log.h"
+#include "engine/observe.h"
+#include "engine/ref.h"
+#include "engine/render.h"
+#include "engine/store.h"
+#include "engine/texture.h"
+#include "scenes/dressup/GamePlaySceneDressUp.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30;
+
+class DressUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::setLogEcho(false);
+    resetDirector();
+    eng::files().setAssetsRoot(MARKETDAY_ASSETS);
+    eng::files().clearSearchPaths();
+    for (const char* path : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
+      eng::files().addSearchPath(path);
+    eng::files().setWritablePath(::testing::TempDir());
+    eng::store().clearForTests();
+    eng::registerJavaStaticMethod("co/pebblewick/marketday/AndroidNDKHelper", "RecieveCppMessage",
+                                  "(Ljava/lang/String;)V",
+                                  [this](const std::string& text) { sent_.push_back(text); });
+    observer_ = eng::addObserver([this](const eng::Event& e) { events_.push_back(e); });
+  }
+  void TearDown() override {
+    eng::removeObserver(observer_);
+    resetDirector();
+    eng::drainAutoreleasePool();
+    eng::clearJavaStaticMethods();
+    eng::store().clearForTests();
+  }
+
+  static void resetDirector() {
+    eng::director().reset();
+    eng::director().setAnimationInterval(kFrame);
+    eng::director().setDesignResolution({960, 640}, eng::ResolutionPolicy::ExactFit);
+  }
+  // Runs a dress-up layer of class T; entered at once unless `fade` (then the enter transition is under way).
+  template <class T>
+  T* start(bool fade = false) {
+    T* layer = T::create();
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(layer);
+    if (fade) {
+      eng::director().runWithScene(eng::Scene::create());
+      eng::director().replaceScene(scene, 0.5f);
+    } else {
+      eng::director().runWithScene(scene);
+    }
+    frames(1);
+    return layer;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) eng::director().stepFrame();
+  }
+  // A touch that begins at the centre of node's box (world space) and ends there.
+  static eng::Vec2 centreOf(eng::Node* node) {
+    eng::Rect box = node->boundingBox();
+    return node->parent() ? node->parent()->convertToWorldSpace(box.center()) : box.center();
+  }
+  static void tap(DressUpScene* layer, eng::Vec2 world) {
+    eng::Touch touch(0, world, world, world);
+    layer->onTouchBegan(touch);
+    layer->onTouchEnded(touch);
+  }
+  static void tap(DressUpScene* layer, eng::Node* node) { tap(layer, centreOf(node)); }
+  static std::vector<std::string> visibleIcons(DressUpScene* layer) {
+    std::vector<std::string> out;
+    for (auto& row : layer->icons)
+      for (eng::Sprite* icon : row)
+        if (icon->isVisible()) out.push_back(icon->name());
+    return out;
+  }
+  std::vector<std::string> texts(eng::Ev kind) const {
+    std::vector<std::string> out;
+    for (const eng::Event& e : events_)
+      if (e.kind == kind) out.push_back(e.a);
+    return out;
+  }
+  // Effects started since `from` (an index into events_), in order.
+  std::vector<std::string> effectsSince(size_t from) const {
+    std::vector<std::string> out;
+    for (size_t i = from; i < events_.size(); ++i)
+      if (events_[i].kind == eng::Ev::Effect) out.push_back(events_[i].a);
+    return out;
+  }
+  // Chooses item `item` (1 to 6) of a category by touch and lets it arrive.
+  static void dress(DressUpScene* layer, int category, int item) {
+    tap(layer, layer->categoryButtons[category]);
+    if ((item > 3) != (layer->gridPage == 1)) tap(layer, layer->up);
+    tap(layer, layer->icons[category][item - 1]);
+  }
+
+  std::vector<eng::Event> events_;
+  std::vector<std::string> sent_;
+  eng::ObserverId observer_ = 0;
+};
+
+TEST_F(DressUpTest, CategoryButtonsAnswerOnlyOnceTheEnterTransitionHasFinished) {
+  auto* layer = start<GamePlaySceneDressUp>(/*fade=*/true);
+  tap(layer, layer->categoryButtons[DressUpScene::kCaps]);
+  EXPECT_FALSE(layer->itemsGrid->isVisible());
+  EXPECT_TRUE(visibleIcons(layer).empty());
+
+  frames(20);  // the fade ends; the flags are set by a call-back in the next frame
+  tap(layer, layer->categoryButtons[DressUpScene::kCaps]);
+  EXPECT_TRUE(layer->itemsGrid->isVisible());
+  EXPECT_EQ(visibleIcons(layer), (std::vector<std::string>{"capIcon1", "capIcon2", "capIcon3"}));
+  EXPECT_EQ(layer->gridCategory, DressUpScene::kCaps);
+}
+
+TEST_F(DressUpTest, ArrowsToggleThePageAndChangingCategoryKeepsIt) {
+  auto* layer = start<GamePlaySceneDressUp>();
+  frames(2);
+  struct Step {
+    const char* what;  // "dress", "pent", "cap": a category button; "up", "down": an arrow
+    std::vector<std::string> shown;
+  };
+  const Step steps[] = {
+      {"dress", {"dressIcon1", "dressIcon2", "dressIcon3"}},
+      {"up", {"dressIcon4", "dressIcon5", "dressIcon6"}},
+      {"pent", {"pentIcon4", "pentIcon5", "pentIcon6"}},
+      {"up", {"pentIcon1", "pentIcon2", "pentIcon3"}},
+      {"down", {"pentIcon4", "pentIcon5", "pentIcon6"}},
+      {"down", {"pentIcon1", "pentIcon2", "pentIcon3"}},
+      {"cap", {"capIcon1", "capIcon2", "capIcon3"}},
+  };
+  for (const Step& step : steps) {
+    std::string what = step.what;
+    eng::Node* target = what == "up"     ? layer->up
+                        : what == "down" ? layer->down
+                                         : layer->categoryButtons[what == "dress"  ? 0
+                                                                  : what == "pent" ? 1
+                                                                                   : 2];
+    tap(layer, target);
+    EXPECT_EQ(visibleIcons(layer), step.shown) << "after " << what;
+  }
+}
+
+TEST_F(DressUpTest, AnArrowGivesNoTouchBurstButOtherTouchesDo) {
+  auto* layer = start<GamePlaySceneDressUp>();
+  frames(2);
+  tap(layer, layer->categoryButtons[DressUpScene::kDresses]);
+  eng::Touch onArrow(0, centreOf(layer->up), centreOf(layer->up), {});
+  layer->onTouchBegan(onArrow);
+  EXPECT_FALSE(layer->frame.touchBurst->isActive());
+  layer->onTouchEnded(onArrow);
+  eng::Touch elsewhere(0, {480, 600}, {480, 600}, {});
+  layer->onTouchBegan(elsewhere);
+  EXPECT_TRUE(layer->frame.touchBurst->isActive());
+  EXPECT_EQ(layer->frame.touchBurst->position(), eng::Vec2(480, 600));
+}
+
+TEST_F(DressUpTest, PageOneSlotTwoOfCapsDressesItemSixAndArmsTheCamera) {
+  auto* layer = start<GamePlaySceneDressUp>();
+  frames(2);
+  tap(layer, layer->categoryButtons[DressUpScene::kCaps]);
+  tap(layer, layer->up);
+  tap(layer, eng::Vec2(880, 148));
+  EXPECT_TRUE(layer->dressingBusy);
+  EXPECT_TRUE(layer->frame.cameraEnabled);
+  EXPECT_EQ(layer->flying[DressUpScene::kCaps]->texture()->file(), "dressUp/caps/6.png");
+  EXPECT_TRUE(visibleIcons(layer).empty());
+  EXPECT_FALSE(layer->itemsGrid->isVisible());
+
+  frames(16);  // 0.5 s of flight, then the arrival call-back
+  auto* cap = layer->dressed[DressUpScene::kCaps][0].sprite;
+  ASSERT_NE(cap, nullptr);
+  EXPECT_EQ(cap->name(), "hairCatcher");
+  EXPECT_TRUE(cap->isVisible());
+  EXPECT_EQ(cap->texture()->file(), "dressUp/caps/6.png");
+  EXPECT_FALSE(layer->dressingBusy);
+  EXPECT_FALSE(layer->flying[DressUpScene::kCaps]->isVisible());
+  EXPECT_EQ(layer->flying[DressUpScene::kCaps]->position(), eng::Vec2(880, 290));
+}
+
+TEST_F(DressUpTest, CategoryButtonsWaitForTheFlyingItem) {
+  auto* layer = start<GamePlaySceneDressUp>();
+  frames(2);
+  dress(layer, DressUpScene::kTrousers, 2);
+  ASSERT_TRUE(layer->dressingBusy);
+  tap(layer, layer->categoryButtons[DressUpScene::kCaps]);
+  EXPECT_FALSE(layer->itemsGrid->isVisible());
+  frames(16);
+  tap(layer, layer->categoryButtons[DressUpScene::kCaps]);
+  EXPECT_TRUE(layer->itemsGrid->isVisible());
+}
+
+TEST_F(DressUpTest, TheFourthVariantsDressSetsFiveImagesAndShowsOnlyTheJacket) {
+  auto* layer = start<GamePlaySceneDressUp4>();
+  frames(2);
+  struct Part {
+    const char* node;
+    const char* image;
+    bool visible;
+  };
+  const Part parts[] = {
+      {"jacket", "dressUp4/dress/2.png", true},
+      {"rightSleve1", "dressUp4/dress/rightSleve/2.png", true},
+      {"leftSleve1", "dressUp4/dress/leftSleve/2.png", true},
+      {"rightJ", "dressUp4/dress/rightSleve/12.png", true},
+      {"lefJ", "dressUp4/dress/leftSleve/12.png", true},
+  };
+  // Before: the jacket hidden, the others visible but empty (the scene file's own visibility).
+  ASSERT_EQ(layer->dressed[DressUpScene::kDresses].size(), std::size(parts));
+  EXPECT_FALSE(layer->dressed[DressUpScene::kDresses][0].sprite->isVisible());
+  dress(layer, DressUpScene::kDresses, 2);
+  frames(16);
+  for (size_t i = 0; i < std::size(parts); ++i) {
+    eng::Sprite* sprite = layer->dressed[DressUpScene::kDresses][i].sprite;
+    ASSERT_NE(sprite, nullptr) << parts[i].node;
+    EXPECT_EQ(sprite->name(), parts[i].node);
+    ASSERT_NE(sprite->texture(), nullptr) << parts[i].node;
+    EXPECT_EQ(sprite->texture()->file(), parts[i].image);
+    EXPECT_EQ(sprite->isVisible(), parts[i].visible) << parts[i].node;
+  }
+}
+
+TEST_F(DressUpTest, BoysWearTheirCapOnCapAndGirlsHaveNoCapNode) {
+  auto* boy = start<GamePlaySceneDressUp3>();
+  EXPECT_EQ(boy->dressed[DressUpScene::kCaps][0].sprite->name(), "cap");
+  EXPECT_EQ(boy->character->findDescendant("hairCatcher"), nullptr);
+  resetDirector();
+  auto* girl = start<GamePlaySceneDressUp2>();
+  EXPECT_EQ(girl->dressed[DressUpScene::kCaps][0].sprite->name(), "hairCatcher");
+  EXPECT_EQ(girl->character->findDescendant("cap"), nullptr);
+}
+
+TEST_F(DressUpTest, ArrivalVoicesFollowTheVariant) {
+  struct Case {
+    DressUpScene* (*make)();
+    int category;
+    std::vector<std::string> voices;  // started in the arrival frame, in order
+  };
+  const Case cases[] = {
+      {[]() -> DressUpScene* { return GamePlaySceneDressUp3::create(); },
+       DressUpScene::kCaps,
+       {"sounds/dressUp3/speaking/2.mp3", "sounds/dressUp/speaking/Boy-Expressions/2.mp3"}},
+      {[]() -> DressUpScene* { return GamePlaySceneDressUp3::create(); },
+       DressUpScene::kDresses,
+       {"sounds/dressUp3/speaking/1.mp3", "sounds/dressUp/speaking/Boy-Expressions/2.mp3"}},
+      {[]() -> DressUpScene* { return GamePlaySceneDressUp4::create(); },
+       DressUpScene::kCaps,
+       {"sounds/dressUp3/speaking/2.mp3", "sounds/dressUp/speaking/Boy-Expressions/3.mp3"}},
+      {[]() -> DressUpScene* { return GamePlaySceneDressUp2::create(); },
+       DressUpScene::kDresses,
+       {"sounds/dressUp2/speaking/1.mp3"}},
+      {[]() -> DressUpScene* { return GamePlaySceneDressUp::create(); },
+       DressUpScene::kTrousers,
+       {"sounds/dressUp/speaking/Girl-Expressions/2.mp3"}},
+  };
+  for (const Case& c : cases) {
+    resetDirector();
+    DressUpScene* layer = c.make();
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(layer);
+    eng::director().runWithScene(scene);
+    frames(3);
+    dress(layer, c.category, 1);
+    frames(14);  // one frame before the flight ends
+    size_t from = events_.size();
+    frames(2);
+    std::vector<std::string> voices;
+    for (const std::string& effect : effectsSince(from))
+      if (effect.find("speaking") != std::string::npos) voices.push_back(effect);
+    EXPECT_EQ(voices, c.voices) << "category " << c.category;
+  }
+}
+
+// Every choice restarts the pulse of the root's "btn0" and "btn1"; the earlier one must not keep running.
+TEST_F(DressUpTest, OnePulseAtATimeOnTheRootButtons) {
+  auto* layer = start<GamePlaySceneDressUp>();
+  frames(2);
+  for (int round = 0; round < 3; ++round) {
+    dress(layer, DressUpScene::kCaps, round + 1);
+    frames(16);
+  }
+  for (eng::Node* node : layer->pulseNodes) {
+    EXPECT_EQ(node->numberOfRunningActions(), 1) << node->name();
+    EXPECT_EQ(node->parent(), layer->root);
+  }
+  // The pulse runs 0.5 s up to 0.6, 0.5 s back to 0.5, then rests 3 s.
+  dress(layer, DressUpScene::kDresses, 1);
+  frames(31);
+  EXPECT_NEAR(layer->pulseNodes[0]->scaleX(), 0.5f, 0.02f);
+  frames(60);
+  EXPECT_NEAR(layer->pulseNodes[0]->scaleX(), 0.5f, 1e-4f);
+}
+
+TEST_F(DressUpTest, NextStoresEnableCakeMakingAsTheVariantSaysAndGoesToTheMarket) {
+  struct Case {
+    DressUpScene* (*make)();
+    bool enableCakeMaking;
+  };
+  const Case cases[] = {
+      {[]() -> DressUpScene* { return GamePlaySceneDressUp::create(); }, true},
+      {[]() -> DressUpScene* { return GamePlaySceneDressUp2::create(); }, false},
+      {[]() -> DressUpScene* { return GamePlaySceneDressUp3::create(); }, false},
+      {[]() -> DressUpScene* { return GamePlaySceneDressUp4::create(); }, false},
+  };
+  for (const Case& c : cases) {
+    resetDirector();
+    eng::store().clearForTests();
+    DressUpScene* layer = c.make();
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(layer);
+    eng::director().runWithScene(scene);
+    frames(2);
+    events_.clear();
+    tap(layer, layer->frame.next);
+    EXPECT_EQ(eng::store().getBool(keys::enableCakeMaking, !c.enableCakeMaking), c.enableCakeMaking);
+    std::vector<std::string> scenes;
+    for (const eng::Event& e : events_)
+      if (e.kind == eng::Ev::Scene) scenes.push_back(e.a);
+    EXPECT_EQ(scenes, std::vector<std::string>{"GamePlaySceneShopping"});
+    // Touch is locked before the market is built (whose base chain opens it again).
+    std::vector<std::string> order;
+    for (const eng::Event& e : events_) {
+      if (e.kind == eng::Ev::Scene) order.push_back("scene");
+      if (e.kind == eng::Ev::Store && e.a == keys::touchState && e.c == "false") order.push_back("locked");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"locked", "scene"}));
+  }
+}
+
+// The card loads the photo by file name; every photo overwrites that file, so a second photo must not show
+// the first one's cached picture.
+TEST_F(DressUpTest, ASecondPhotoShowsTheNewPictureNotTheCachedOne) {
+  std::unique_ptr<eng::Renderer> renderer(eng::Renderer::createOffscreen(960, 640));
+  eng::director().setRenderer(renderer.get());
+  auto* layer = start<GamePlaySceneDressUp>();
+  frames(2);
+  eng::Sprite* card = layer->frame.photoCard;
+  dress(layer, DressUpScene::kCaps, 1);
+  frames(16);
+  tap(layer, layer->frame.camera);
+  frames(2);
+  ASSERT_EQ(card->position(), eng::Vec2(480, 320));
+  eng::Texture* first = card->texture();
+  ASSERT_NE(first, nullptr);
+  first->retain();  // keeps its address from being reused by the next picture
+  EXPECT_EQ(first->file(), eng::files().writablePath() + "GalleryImageName.png");
+
+  dress(layer, DressUpScene::kDresses, 2);
+  frames(16);
+  tap(layer, layer->frame.camera);
+  frames(2);
+  EXPECT_NE(card->texture(), first);
+  EXPECT_EQ(card->texture()->file(), first->file());
+  first->release();
+  eng::director().reset();
+}
+
+TEST_F(DressUpTest, AFailedCaptureRestoresTheSceneAndLeavesTheCardParked) {
+  auto* layer = start<GamePlaySceneDressUp>();  // no renderer: the capture fails
+  frames(2);
+  tap(layer, layer->frame.camera);  // before any item: nothing
+  frames(2);
+  EXPECT_TRUE(texts(eng::Ev::Capture).empty());
+  dress(layer, DressUpScene::kTrousers, 4);
+  frames(16);
+  tap(layer, layer->frame.camera);
+  EXPECT_FALSE(layer->girlBtns->isVisible());
+  EXPECT_TRUE(layer->frame.photoBorder->isVisible());
+  frames(2);
+  EXPECT_EQ(texts(eng::Ev::Capture).size(), 1u);
+  EXPECT_TRUE(layer->girlBtns->isVisible());
+  EXPECT_TRUE(layer->frame.home->isVisible());
+  EXPECT_FALSE(layer->frame.photoBorder->isVisible());
+  EXPECT_EQ(layer->frame.photoCard->position(), eng::Vec2(480, -400));
+  EXPECT_FALSE(layer->frame.cameraEnabled);
+  EXPECT_TRUE(eng::store().getBool(keys::touchState, false));
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+// The market's stages one by one: what opens them, what counts, and how each ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/widgets.h"
+#include "tests/game/market/market_testing.h"
+
+namespace {
+
+using market_testing::MarketTest;
+
+// Fruits in placing order with `last` placed last.
+std::vector<int> fruitsEndingWith(int last) {
+  std::vector<int> order;
+  for (int n = 1; n <= 4; ++n)
+    if (n != last) order.push_back(n);
+  order.push_back(last);
+  return order;
+}
+
+class MarketStagesTest : public MarketTest {
+ protected:
+  GamePlaySceneShopping* toWebs() {
+    GamePlaySceneShopping* market = start();
+    playBin();
+    return market;
+  }
+  GamePlaySceneShopping* toFirstCustomer(int lastFruit = 4) {
+    GamePlaySceneShopping* market = toWebs();
+    playWebs();
+    playWater();
+    playShelves(fruitsEndingWith(lastFruit));
+    return market;
+  }
+  bool animLooped(const std::string& node, const std::string& name) const {
+    for (const auto& s : seen_)
+      if (s.e.kind == eng::Ev::Anim && s.e.a == node && s.e.b == name) return s.e.flag;
+    ADD_FAILURE() << "no anim " << node << " " << name;
+    return false;
+  }
+};
+
+TEST_F(MarketStagesTest, OpeningKeepsEveryItemDisabledUntil6833Seconds) {
+  GamePlaySceneShopping* market = start();
+  frames(203);
+  down(point("fruit1"));  // frame 204, 6.8 s
+  EXPECT_FALSE(market->binItemDragged[0]);
+  EXPECT_FALSE(saw("effect sounds/selection.mp3"));
+  up(point("fruit1"));  // frame 205: the stage opens in this frame
+  for (bool enabled : market->binItemEnabled) EXPECT_TRUE(enabled);
+  down(point("fruit1"));
+  EXPECT_TRUE(market->binItemDragged[0]);
+  const std::pair<const char*, double> steps[] = {{"anim shopping dustBinCome", 4.333},
+                                                  {"effect sounds/collection/speaking/start.mp3", 4.333},
+                                                  {"anim girl ani1", 5.333},
+                                                  {"anim shopping indication", 5.833}};
+  for (const auto& [line, at] : steps) EXPECT_NEAR(timeOf(line), at, 1.0 / 30) << line;
+}
+
+TEST_F(MarketStagesTest, TwoOverlappingBinItemsFollowOneFinger) {
+  GamePlaySceneShopping* market = start();
+  waitUntil(6.9);
+  node("fruit2")->setPosition(node("fruit1")->position());
+  down(point("fruit1"));
+  move({520, 520});
+  EXPECT_TRUE(market->binItemDragged[0] && market->binItemDragged[1]);
+  for (const char* name : {"fruit1", "fruit2"})
+    EXPECT_EQ(node(name)->position(), eng::Vec2(520, 520)) << name;
+  up({520, 520});
+  wait(0.5);
+  EXPECT_EQ(node("fruit1")->position(), eng::Vec2(313.95f, 423.79f));
+  EXPECT_EQ(node("fruit2")->position(), eng::Vec2(737.30f, 412.02f));  // each to its own place
+}
+
+// Drag state belongs to the items: every dragged item follows whichever finger moved last, and lifting
+// either finger releases them all.
+TEST_F(MarketStagesTest, TwoFingersShareTheDraggedItems) {
+  GamePlaySceneShopping* market = start();
+  waitUntil(6.9);
+  down(point("fruit1"), 0);
+  down(point("fruit3"), 1);
+  move({600, 500}, 1);
+  for (const char* name : {"fruit1", "fruit3"})
+    EXPECT_EQ(node(name)->position(), eng::Vec2(600, 500)) << name;
+  move({500, 450}, 0);
+  for (const char* name : {"fruit1", "fruit3"})
+    EXPECT_EQ(node(name)->position(), eng::Vec2(500, 450)) << name;
+  up({500, 450}, 0);
+  EXPECT_FALSE(market->binItemDragged[0] || market->binItemDragged[2]);
+  move({300, 300}, 1);
+  wait(0.5);
+  EXPECT_EQ(node("fruit3")->position(), eng::Vec2(672.79f, 305.77f));
+}
+
+TEST_F(MarketStagesTest, Fruit4AlwaysCompletesAndExplodes) {
+  for (std::vector<int> order : {std::vector<int>{4, 1, 2, 3}, std::vector<int>{1, 2, 3, 4}}) {
+    SCOPED_TRACE("fruit4 at " + std::to_string(std::find(order.begin(), order.end(), 4) - order.begin()));
+    start();
+    waitUntil(6.9);
+    for (int n : order) {
+      mark();
+      auto* explosion = dynamic_cast<eng::ParticleSystem*>(node("explosion"));
+      explosion->stopSystem();
+      dragnode(numbered("fruit", n), "dustBin");
+      wait(1.0);
+      EXPECT_EQ(saw("effect sounds/completion.mp3"), n == 4) << "fruit" << n;
+      EXPECT_EQ(explosion->isActive(), n == 4) << "fruit" << n;
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+// Both webs fade by one per move over a web; the first move that finds "spider1" below 21 ends the stage.
+// A web that is gone stays gone, whatever the other still shows.
+TEST_F(MarketStagesTest, WebStageEndsOnTheFirstMoveBelow21) {
+  struct Case {
+    uint8_t spider1, spider2;
+    int moves;
+  };
+  for (const Case& c : {Case{255, 255, 236}, Case{255, 3, 236}, Case{30, 255, 11}, Case{20, 0, 1}}) {
+    SCOPED_TRACE("from " + std::to_string(c.spider1) + "/" + std::to_string(c.spider2));
+    GamePlaySceneShopping* market = toWebs();
+    node("spider1")->setOpacity(c.spider1);
+    node("spider2")->setOpacity(c.spider2);
+    rubnode("wiper", "spider1", c.moves - 1, false);
+    EXPECT_TRUE(market->wiperDragged);
+    EXPECT_EQ(node("spider1")->opacity(), 20);
+    EXPECT_EQ(node("spider2")->opacity(), std::max(0, c.spider2 - (c.moves - 1)));
+    mark();
+    move(point("spider1"));
+    EXPECT_FALSE(market->wiperDragged || market->wiperEnabled);
+    EXPECT_EQ(node("spider1")->opacity(), 0);
+    EXPECT_EQ(node("spider2")->opacity(), 0);
+    EXPECT_TRUE(saw("effect sounds/completion.mp3"));
+    TearDown();
+    SetUp();
+  }
+}
+
+// The wiper counts only with the finger over a web; the towel counts when its box meets the water area.
+TEST_F(MarketStagesTest, WiperCountsByFingerTowelByBox) {
+  toWebs();
+  eng::Rect web = node("spider1")->worldBoundingBox();
+  down(point("wiper"));
+  move({web.maxX() + 15, web.midY()});  // the big wiper covers the web, the finger does not
+  EXPECT_EQ(node("spider1")->opacity(), 255);
+  move({web.maxX() - 5, web.midY()});
+  EXPECT_EQ(node("spider1")->opacity(), 254);
+  up({web.maxX() - 5, web.midY()});
+  wait(1);
+  rubnode("wiper", "spider1", 236);
+  wait(1.5);
+  eng::Rect water = node("waterDummyy")->worldBoundingBox();
+  down(point("towel"));
+  move({water.midX(), water.maxY() + 60});  // the finger above the area, the towel's box reaching into it
+  EXPECT_EQ(node("water1")->opacity(), 254);
+  EXPECT_EQ(node("water2")->opacity(), 254);
+  move({water.midX(), water.maxY() + 200});  // towel and area apart
+  EXPECT_EQ(node("water1")->opacity(), 254);
+}
+
+TEST_F(MarketStagesTest, AFruitCountsOnlyOnItsOwnSlot) {
+  GamePlaySceneShopping* market = toWebs();
+  playWebs();
+  playWater();
+  for (const char* other : {"dummy2", "dummy3", "dummy4"}) {
+    dragnode("fruitN1", other);
+    EXPECT_EQ(market->shelvedCount, 0) << other;
+    wait(0.5);
+  }
+  dragnode("fruitN1", "dummy1");
+  EXPECT_EQ(market->shelvedCount, 1);
+  EXPECT_FALSE(market->shelfFruitEnabled[0]);
+}
+
+// Whichever fruit is placed last, the first customer's trolley is reachable and serving can be played;
+// the serving-start voice and the skipped trolley animation belong to "fruitN4" alone.
+TEST_F(MarketStagesTest, EveryLastFruitLeadsToServing) {
+  for (int last = 1; last <= 4; ++last) {
+    SCOPED_TRACE("fruitN" + std::to_string(last) + " last");
+    GamePlaySceneShopping* market = toWebs();
+    playWebs();
+    playWater();
+    mark();
+    playShelves(fruitsEndingWith(last));
+    EXPECT_EQ(saw("anim shopping traliMoveOut"), last != 4);
+    EXPECT_EQ(saw("anim custome_girl walk2"), last == 1);
+    EXPECT_EQ(saw("effect sounds/shopping/speaking/customers-serving-start.mp3"), last == 4);
+    EXPECT_TRUE(node("popUp")->isVisible());
+    EXPECT_EQ(node("trali4")->position(), eng::Vec2(520, 85));
+    dragnode("dumyyF1", "trali4");
+    EXPECT_EQ(market->firstCustomerCount, 1);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(MarketStagesTest, OnlyTheLowestAvailableItemOfAnAreaComesOut) {
+  GamePlaySceneShopping* market = toFirstCustomer();
+  down(point("dumyyF2"));
+  EXPECT_TRUE(node("f2")->isVisible());
+  EXPECT_FALSE(node("f3")->isVisible());
+  up(point("dumyyF2"));
+  // Picked again while it slides back, it stays in the hand.
+  down(point("dumyyF2"));
+  wait(0.5);
+  EXPECT_TRUE(node("f2")->isVisible());
+  up(point("dumyyF2"));
+  wait(0.5);
+  EXPECT_FALSE(node("f2")->isVisible());
+  dragnode("dumyyF2", "trali4");
+  EXPECT_EQ(market->firstCustomerCount, 1);
+  wait(1.2);
+  down(point("dumyyF2"));
+  EXPECT_FALSE(market->firstCustomerItemDragged[2]);  // "f3" is out 1.4 s after the give
+  up(point("dumyyF2"));
+  wait(0.2);
+  down(point("dumyyF2"));
+  EXPECT_TRUE(market->firstCustomerItemDragged[2]);
+}
+
+TEST_F(MarketStagesTest, ListLinesCountDownToATick) {
+  toFirstCustomer();
+  const std::pair<const char*, std::vector<const char*>> lines[] = {
+      {"dumyyF2", {"shopping/1.png", "shopping/tick.png"}},
+      {"dumyyF3", {"shopping/3.png", "shopping/2.png", "shopping/tick.png"}},
+      {"dumyyF1", {"shopping/tick.png"}},
+  };
+  const char* lineOf[] = {"two", "three", "one"};
+  for (int i = 0; i < 3; ++i) {
+    for (const char* shown : lines[i].second) {
+      dragnode(lines[i].first, "trali4");
+      EXPECT_EQ(image(lineOf[i]), shown) << lines[i].first;
+      wait(3.7);
+    }
+  }
+}
+
+// The first customer's sixth item decides the second customer's entrance.
+TEST_F(MarketStagesTest, SecondCustomerVoiceOnlyWhenF6IsSixth) {
+  struct Case {
+    std::vector<int> areas;
+    bool voice, walkLoops;
+  };
+  for (const Case& c : {Case{{1, 2, 2, 3, 3, 3}, true, true}, Case{{1, 3, 3, 3, 2, 2}, false, false},
+                        Case{{2, 2, 3, 3, 3, 1}, false, true}}) {
+    SCOPED_TRACE("last area " + std::to_string(c.areas.back()));
+    GamePlaySceneShopping* market = toFirstCustomer();
+    mark();
+    serveFirst(c.areas);
+    EXPECT_EQ(market->firstCustomerCount, 7);
+    EXPECT_EQ(saw("effect sounds/shopping/speaking/2nd-customer-serving.mp3"), c.voice);
+    EXPECT_EQ(animLooped("customer2", "walk2"), c.walkLoops);
+    const char* fresh[] = {"shopping/1.png", "shopping/2.png", "shopping/3.png"};
+    const char* names[] = {"one", "two", "three"};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(image(names[i]), fresh[i]);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(MarketStagesTest, EasedShakeOnlyWhenFr6IsSixth) {
+  for (bool fr6Last : {true, false}) {
+    SCOPED_TRACE(fr6Last ? "fr6 last" : "fr1 last");
+    GamePlaySceneShopping* market = toFirstCustomer();
+    serveFirst();
+    serveSecond(fr6Last ? std::vector<int>{1, 2, 2, 3, 3, 3} : std::vector<int>{2, 2, 3, 3, 3, 1});
+    EXPECT_EQ(market->secondCustomerCount, 0);
+    EXPECT_EQ(node("next")->numberOfRunningActions(), fr6Last ? 2 : 1);
+    EXPECT_FALSE(node("popUp")->isVisible());
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(MarketStagesTest, HomeStoresFalseUnderPaymentRecivedNextDoesNot) {
+  for (bool home : {true, false}) {
+    SCOPED_TRACE(home ? "home" : "next");
+    eng::store().setBool("paymentRecived", true);
+    start();
+    wait(1);
+    mark();
+    tap(home ? "home" : "next");
+    wait(0.6);
+    EXPECT_EQ(saw("store paymentRecived=false"), home);
+    EXPECT_EQ(
+        saw("send {\"calling_method_name\":\"loadAdMobInterstitial\",\"calling_method_params\":{\"bundleid\":"
+            "\"loadADMob\"}}"),
+        !home);
+    EXPECT_EQ(eng::sceneClassName(eng::director().runningScene()),
+              home ? "GamePlaySceneSelection" : "GamePlaySceneCakeMaking");
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace

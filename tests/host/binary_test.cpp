@@ -1,0 +1,148 @@
+// The marketday program itself: its command line, determinism of a headless run, and record -> replay.
+#include <sys/wait.h>
+
+#include "tests/host/host_testing.h"
+
+namespace {
+
+using host_testing::readFile;
+
+class Binary : public host_testing::RunnerTest {
+ protected:
+  // Runs marketday with `args`; standard output and error go to files in the test folder.
+  int marketday(const std::string& args) {
+    std::string command =
+        std::string("'") + MARKETDAY_BINARY + "' " + args + " >'" + dir_ + "/out' 2>'" + dir_ + "/err'";
+    int raw = std::system(command.c_str());
+    out_ = readFile(dir_ + "/out");
+    err_ = readFile(dir_ + "/err");
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  std::string write(const std::string& name, const std::string& text) {
+    std::string path = dir_ + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+  // A headless run of `script` with a fresh data folder; the trace text.
+  std::string traceOf(const std::string& script, const std::string& more, int* status) {
+    static int runs = 0;
+    std::string data = dir_ + "/data" + std::to_string(++runs);
+    *status = marketday("--headless --script '" + script + "' --trace - --data '" + data + "' " + more);
+    return out_;
+  }
+  std::string out_, err_;
+};
+
+struct BadCommandLine {
+  const char* args;
+  const char* message;
+};
+
+const BadCommandLine kBadCommandLines[] = {
+    {"--fly", "marketday: unknown option \"--fly\""},
+    {"--headless", "marketday: --headless needs --script FILE"},
+    {"--headless --script", "marketday: --script needs FILE"},
+    {"--headless --script x.play --seed -3", "marketday: --seed needs a whole number"},
+    {"--headless --script x.play --seed 99999999999", "marketday: --seed needs a whole number"},
+    {"--headless --script x.play --java loud", "marketday: --java must be silent or sim (got \"loud\")"},
+    {"--trace -", "marketday: --trace needs --headless"},
+    {"--headless --script /nonexistent/x.play", "marketday: cannot read the scenario /nonexistent/x.play"},
+};
+
+TEST_F(Binary, BadCommandLinesGiveStatusTwoAndOneLine) {
+  for (const BadCommandLine& bad : kBadCommandLines) {
+    EXPECT_EQ(marketday(bad.args), 2) << bad.args;
+    EXPECT_EQ(err_.find(bad.message), 0u) << bad.args << ": got " << err_;
+    EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << bad.args << ": got " << err_;
+  }
+}
+
+TEST_F(Binary, HelpListsEveryOption) {
+  ASSERT_EQ(marketday("--help"), 0);
+  for (const char* option : {"--headless", "--script", "--trace", "--data", "--seed", "--java", "--shots",
+                             "--mute", "--record", "--open-links", "--help"})
+    EXPECT_NE(out_.find(option), std::string::npos) << option;
+}
+
+TEST_F(Binary, StatusesOfTheContract) {
+  int status = 0;
+  traceOf(write("ok.play", "until scene MainMenu 15\n"), "", &status);
+  EXPECT_EQ(status, 0) << err_;
+  traceOf(write("fails.play", "# a comment\nexpect scene MainMenu\n"), "", &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(err_.find("fails.play:2: expect scene: expected scene MainMenu, running Policy"),
+            std::string::npos)
+      << err_;
+  traceOf(write("bad.play", "wait 1\nwait soon\n"), "", &status);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(err_.find("bad.play:2: wait: bad number \"soon\" for SECONDS"), std::string::npos) << err_;
+}
+
+// Every line carries f, t and ev first, and t is f frames of 1/30 s.
+TEST_F(Binary, TraceLinesCarryFrameTimeAndKind) {
+  int status = 0;
+  std::string trace =
+      traceOf(write("fields.play", "until scene MainMenu 15\ntap 480 320\n"), "--java sim", &status);
+  ASSERT_EQ(status, 0) << err_;
+  std::vector<json_t*> lines = host_testing::parseTrace(trace);
+  ASSERT_GT(lines.size(), 20u);
+  bool sawTouch = false;
+  for (json_t* line : lines) {
+    const char* first = json_object_iter_key(json_object_iter(line));
+    EXPECT_STREQ(first, "f");
+    json_int_t f = json_integer_value(json_object_get(line, "f"));
+    EXPECT_NEAR(json_number_value(json_object_get(line, "t")), f * static_cast<double>(1.0f / 30), 1e-4);
+    std::string ev = json_string_value(json_object_get(line, "ev"));
+    if (ev != "touch") continue;
+    sawTouch = true;
+    EXPECT_DOUBLE_EQ(json_number_value(json_object_get(line, "x")), 480);
+    EXPECT_DOUBLE_EQ(json_number_value(json_object_get(line, "y")), 320);
+    EXPECT_EQ(json_integer_value(json_object_get(line, "id")), 0);
+    EXPECT_TRUE(json_is_string(json_object_get(line, "phase")));
+  }
+  EXPECT_TRUE(sawTouch);
+  host_testing::freeTrace(lines);
+}
+
+const char* kPlayThrough =
+    "until scene MainMenu 15\n"
+    "tapnode playBtn\n"
+    "until scene GamePlaySceneSelection 5\n"
+    "wait 1.5\n"
+    "drag 100 100 500 300 4\n"
+    "down 300 300 1\n"
+    "move 310 320 1\n"
+    "cancel 310 320 1\n"
+    "key back\n"
+    "background\n"
+    "frames 3\n"
+    "foreground\n"
+    "wait 2\n";
+
+TEST_F(Binary, SameSeedSameTrace) {
+  std::string script = write("play.play", kPlayThrough);
+  int first = 0, second = 0;
+  std::string a = traceOf(script, "--java sim --seed 7", &first);
+  std::string b = traceOf(script, "--java sim --seed 7", &second);
+  ASSERT_EQ(first, 0) << err_;
+  ASSERT_EQ(second, 0) << err_;
+  EXPECT_GT(std::count(a.begin(), a.end(), '\n'), 100);
+  EXPECT_EQ(a, b);
+}
+
+// A recorded session replays to the very same trace.
+TEST_F(Binary, RecordThenReplayGivesTheSameTrace) {
+  std::string record = dir_ + "/recorded.play";
+  int status = 0;
+  std::string original =
+      traceOf(write("play.play", kPlayThrough), "--java sim --record '" + record + "'", &status);
+  ASSERT_EQ(status, 0) << err_;
+  std::string recorded = readFile(record);
+  EXPECT_NE(recorded.find("#@ --java sim\n"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("\nkey back\n"), std::string::npos) << recorded;
+  std::string replay = traceOf(record, "--java sim", &status);
+  ASSERT_EQ(status, 0) << err_;
+  EXPECT_EQ(original, replay);
+}
+
+}  // namespace

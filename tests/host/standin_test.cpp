@@ -1,0 +1,87 @@
+// The Java part's stand-in in headless runs: what "sim" answers, when, and what it leaves behind.
+#include <dirent.h>
+
+#include "tests/host/host_testing.h"
+
+namespace {
+
+using host_testing::RunnerTest;
+
+class StandIn : public RunnerTest {
+ protected:
+  void SetUp() override {
+    RunnerTest::SetUp();
+    options_.java = "sim";
+  }
+  std::vector<std::string> gallery() const {
+    std::vector<std::string> names;
+    if (DIR* d = opendir((options_.dataDir + "/gallery").c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.push_back(e->d_name);
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+// The banner answer comes 0.5 s after the launch asked for it (frame 15) and squeezes the scenes that follow.
+TEST_F(StandIn, BannerAnswerSqueezesTheNextScene) {
+  ASSERT_EQ(run("until scene MainMenu 15\nexpect key int adData 50\nexpect key bool scaleY true\ntree menu\n",
+                false),
+            0)
+      << errors_;
+  std::vector<std::string> answers = traced("recv");
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_NE(answers[0].find("\"f\":15,\"t\":0.5,"), std::string::npos) << answers[0];
+  EXPECT_NE(answers[0].find("returnFromBanner"), std::string::npos);
+  json_t* tree = json_load_file((options_.shotsDir + "/menu.json").c_str(), 0, nullptr);
+  json_t* layer = json_array_get(json_object_get(tree, "children"), 0);
+  json_t* box = json_object_get(layer, "box");
+  EXPECT_DOUBLE_EQ(json_number_value(json_array_get(box, 3)), 590)
+      << "640 design units less the 50-pixel banner";
+  json_decref(tree);
+}
+
+TEST_F(StandIn, SilentAnswersNothing) {
+  options_.java = "silent";
+  ASSERT_EQ(run("wait 2\n"), 0) << errors_;
+  EXPECT_TRUE(traced("recv").empty());
+}
+
+long frameOf(const std::string& line) {
+  return std::strtol(line.c_str() + line.find("\"f\":") + 4, nullptr, 10);
+}
+
+// The rewarded card covers the screen for 3 s (touches do not reach the game), then "returnFromUnity" "10".
+TEST_F(StandIn, RewardedVideoAnswersAfterThreeSeconds) {
+  const char* script =
+      "tapnode reward\n"
+      "tapnode button\n"
+      "expect key int downs 1\n"
+      "wait 3\n"
+      "expect key bool video10Viewed true\n"
+      "tapnode button\n"
+      "expect key bool buttonTapped true\n";
+  ASSERT_EQ(run(script), 0) << errors_;
+  long asked = -1, answered = -1;
+  for (const std::string& line : traced("send"))
+    if (line.find("callUnityAd10") != std::string::npos) asked = frameOf(line);
+  for (const std::string& line : traced("recv"))
+    if (line.find("returnFromUnity") != std::string::npos &&
+        line.find("bundleid\\\":\\\"10") != std::string::npos)
+      answered = frameOf(line);
+  ASSERT_GE(asked, 0) << trace_;
+  EXPECT_EQ(answered - asked, 90) << trace_;
+}
+
+TEST_F(StandIn, SavePhotoAddsNumberedPngsToTheGallery) {
+  ASSERT_EQ(run("tapnode photo\nframes 3\ntapnode photo\nframes 3\n"), 0) << errors_;
+  std::vector<std::string> names = gallery();
+  ASSERT_EQ(names, (std::vector<std::string>{"photo-0001.png", "photo-0002.png"}));
+  std::string png = host_testing::readFile(options_.dataDir + "/gallery/" + names.back());
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(png, host_testing::readFile(options_.dataDir + "/GalleryImageName.png"));
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The window's sound: SDL2_mixer on SDL's dummy audio device, fed with the generated placeholder files.
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/observe.h"
+#include "host/desktop/sdl_audio.h"
+
+namespace {
+
+const std::string kAssets = std::string(MARKETDAY_TEST_DATA) + "/../assets/";
+
+class SdlAudio : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // mixes into nothing, on any machine
+    std::string error;
+    audio_ = host::SdlAudioBackend::open(&error);
+    ASSERT_TRUE(audio_) << error;
+    observer_ = eng::addObserver([this](const eng::Event& e) {
+      if (e.kind == eng::Ev::Log) logs_.push_back(e.a);
+    });
+  }
+  void TearDown() override {
+    eng::removeObserver(observer_);
+    audio_.reset();
+  }
+  std::unique_ptr<host::SdlAudioBackend> audio_;
+  eng::ObserverId observer_ = 0;
+  std::vector<std::string> logs_;
+};
+
+struct EffectCase {
+  const char* file;  // under assets/
+  bool plays;
+};
+
+const EffectCase kEffects[] = {
+    {"sounds/shopping/item-put-in-bin.mp3", true},       // a WAV under an .mp3 name
+    {"sounds/CakeMaking/pouring-sounds (1).wav", true},  // blanks and parentheses
+    {"misc/home.png", false},                            // not a sound
+    {"sounds/no such file.mp3", false},
+};
+
+TEST_F(SdlAudio, EffectsPlayFromWhatTheFileHoldsAndBadOnesAreReportedOnce) {
+  for (const EffectCase& c : kEffects) {
+    logs_.clear();
+    const std::string path = kAssets + c.file;
+    const int first = audio_->playEffect(path, false, 1, 0, 1);
+    const int again = audio_->playEffect(path, false, 1, 0, 1);
+    if (c.plays) {
+      EXPECT_GT(first, 0) << c.file;
+      EXPECT_GT(again, first) << c.file;
+      EXPECT_TRUE(logs_.empty()) << c.file << ": " << (logs_.empty() ? "" : logs_[0]);
+    } else {
+      EXPECT_EQ(first, 0) << c.file;
+      EXPECT_EQ(again, 0) << c.file;
+      ASSERT_EQ(logs_.size(), 1u) << c.file;
+      EXPECT_EQ(logs_[0].rfind("audio: cannot play the effect " + path + ": ", 0), 0u) << logs_[0];
+    }
+  }
+}
+
+TEST_F(SdlAudio, MoreEffectsThanChannelsCutOffTheOldestAndStopAllSilencesThem) {
+  const std::string path = kAssets + "sounds/selection.mp3";
+  for (int i = 0; i < 40; ++i) EXPECT_GT(audio_->playEffect(path, true, 1, 0, 0.5f), 0) << "effect " << i;
+  EXPECT_GT(Mix_Playing(-1), 0);
+  audio_->stopAllEffects();
+  EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(SdlAudio, MusicLoopsWithTheVolumeTheGameSets) {
+  audio_->setMusicVolume(0.5f);
+  audio_->playMusic(kAssets + "sounds/bg.mp3", true);
+  EXPECT_TRUE(logs_.empty()) << (logs_.empty() ? "" : logs_[0]);
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+  audio_->setMusicVolume(7);  // clamped
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+}
+
+TEST_F(SdlAudio, MusicThatCannotBeDecodedIsReportedAndStopsTheOldOne) {
+  audio_->playMusic(kAssets + "sounds/bg.mp3", true);
+  audio_->playMusic(kAssets + "misc/home.png", true);
+  ASSERT_EQ(logs_.size(), 1u);
+  EXPECT_EQ(logs_[0].rfind("audio: cannot play the music " + kAssets + "misc/home.png: ", 0), 0u) << logs_[0];
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+}
+
+}  // namespace
