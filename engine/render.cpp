@@ -47,6 +47,26 @@ struct CachedTexture {
   unsigned lastUsed = 0;
 };
 
+// Marks (as texture user data) the textures without a single translucent pixel.
+char kOpaqueMark;
+
+bool everyPixelOpaque(SDL_Surface* argb) {
+  for (int y = 0; y < argb->h; ++y) {
+    const Uint32* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+    for (int x = 0; x < argb->w; ++x)
+      if ((row[x] >> 24) != 0xff) return false;
+  }
+  return true;
+}
+
+// The software renderer blends every pixel of a blended copy, and stretches a blended one pixel by pixel:
+// opaque images drawn fully opaque are plain copies.
+void setCopyMode(SDL_Texture* texture, Uint8 alpha) {
+  const bool plain = alpha == 255 && SDL_GetTextureUserData(texture) == &kOpaqueMark;
+  SDL_SetTextureBlendMode(texture, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
 SDL_Color rgba(Color3 c, uint8_t a) { return SDL_Color{c.r, c.g, c.b, a}; }
 
 Color3 tint(Color3 c, Color3 by) {
@@ -163,8 +183,10 @@ SDL_Texture* SdlRenderer::makeTexture(SDL_Surface* surface) {
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, kFormat, 0);
   if (!converted) return nullptr;
   SDL_Texture* t = SDL_CreateTextureFromSurface(sdl_, converted);
+  const bool opaque = t && everyPixelOpaque(converted);
   SDL_FreeSurface(converted);
   if (!t) return nullptr;
+  SDL_SetTextureUserData(t, opaque ? &kOpaqueMark : nullptr);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   return t;
@@ -243,6 +265,7 @@ void SdlRenderer::turnedCopy(const Affine& m, Rect local, SDL_Texture* texture, 
   const bool mirrored = across.x * down.y - across.y * down.x < 0;
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
+  setCopyMode(texture, color.a);
   SDL_RenderCopyExF(sdl_, texture, &src, &dst, degrees, nullptr,
                     mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
@@ -256,6 +279,7 @@ void SdlRenderer::quad(const Affine& m, Rect local, SDL_Texture* texture, SDL_Re
     int flip = ((m.a < 0) != flipX ? SDL_FLIP_HORIZONTAL : 0) | (m.d > 0 ? SDL_FLIP_VERTICAL : 0);
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
+    setCopyMode(texture, color.a);
     if (flip)
       SDL_RenderCopyExF(sdl_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     else
@@ -283,6 +307,7 @@ void SdlRenderer::quad(const Affine& m, Rect local, SDL_Texture* texture, SDL_Re
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
   SDL_SetTextureColorMod(texture, 255, 255, 255);  // the vertex colours carry the tint
   SDL_SetTextureAlphaMod(texture, 255);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(sdl_, texture, v, 4, kIndices, 6);
 }
 

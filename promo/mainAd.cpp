@@ -1,6 +1,7 @@
 // The overlay proper: build, promotion panel, new-apps strip and the privacy modal.
 #include "promo/mainAd.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "base/keys.h"
@@ -25,6 +26,8 @@ constexpr float kNewAppsSeconds = 0.7f;
 constexpr int kNewAppsCellTexels = 150;
 constexpr uint8_t kPanelShownOpacity = 251;  // at least this opaque counts as shown
 constexpr const char* kPanelAnimation = "adOutGoing";
+constexpr const char* kModalIn = "policyInComing";
+constexpr float kSamePlace = 0.01f;  // design units
 // Cells of the 2 x 2 new-apps sheet (column, row) for frames 0 to 3.
 constexpr int kSheetCells[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
 }  // namespace
@@ -84,6 +87,7 @@ bool mainAd::init() {
     eng::log("%s: \"newImg/newAppImages\" is not a sprite: the new-apps strip stays still", kOverlayFile);
   privacyButton = overlayRoot->need("privacyBtn");
   policyModal = overlayRoot->need("modal");
+  modalClosedAt = policyModal->position();  // frame 0 is the closed pose
   policyClose = overlayRoot->needPath({"modal", "cross"});
   policyText = overlayRoot->needPath({"modal", "link"});
   policyOk = overlayRoot->needPath({"modal", "btnOk"});
@@ -171,7 +175,7 @@ bool mainAd::touchOverlay(eng::Vec2 p) {
     disableSceneTouch();
     privacyButton->setVisible(false);
     policyText->setVisible(true);
-    playOverlay("policyInComing");
+    playOverlay(kModalIn);
     eng::store().setBool(keys::isAdShowing, true);
     policyShown = true;
     afterHalfSecond([this] {
@@ -215,13 +219,22 @@ void mainAd::closeModal() {
 
 // One timeline moves both windows. Entering an animation writes every track's value at its start frame, so
 // the window the animation is not about keeps the state it had (a closed panel stays closed, an open modal
-// stays open).
+// stays open). The modal's way out is also played when it is already closed (every opening of the exit
+// dialog plays it); it then goes straight to its closed pose instead of flashing up and sliding away.
 void mainAd::playOverlay(const char* animation) {
-  eng::Node* other = std::strcmp(animation, kPanelAnimation) == 0 ? policyModal : promoPanel;
+  bool panel = std::strcmp(animation, kPanelAnimation) == 0;
+  bool modalIn = std::strcmp(animation, kModalIn) == 0;
+  eng::Vec2 modalAt = policyModal->position();
+  bool modalAtRest = std::abs(modalAt.x - modalClosedAt.x) < kSamePlace &&
+                     std::abs(modalAt.y - modalClosedAt.y) < kSamePlace;
+  eng::Node* other = panel ? policyModal : promoPanel;
   eng::Vec2 position = other->position();
   uint8_t opacity = other->opacity();
   bool visible = other->isVisible();
   overlayTimeline->play(animation, false);
+  int start = 0, end = 0;
+  if (!panel && !modalIn && modalAtRest && overlayTimeline->animationFrames(animation, &start, &end))
+    overlayTimeline->gotoFrameAndPause(end);
   other->setPosition(position);
   other->setOpacity(opacity);
   other->setVisible(visible);

@@ -68,7 +68,8 @@ class mainAd : public loadAd {
   bool exitImageReady = false;
   bool panelHold = false;  // the 4 s block after a build with both promotion images ready is still on
   bool newAppsRunning = false;
-  bool leaving = false;  // the main menu is being left: no listener is registered any more
+  eng::Vec2 modalClosedAt;  // where the closed privacy modal rests
+  bool leaving = false;     // the main menu is being left: no listener is registered any more
   int newAppsFrame = 0;
   int newAppsCell = 0;
   int exitPromoChoice = 0;

@@ -25,7 +25,7 @@ struct DressUpVariant {
   const char* sceneFile;
   const char* characterTimeline;
   const char* buttonsTimeline;
-  const char* prefix;  // first folder of the icon, flying and trouser images
+  const char* prefix;              // first folder of the icon, flying and trouser images
   std::vector<DressedPart> dress;  // the first one is made visible
   DressedPart cap;
   std::array<std::vector<const char*>, 3> voices;  // started together on arrival, by category
@@ -37,8 +37,8 @@ class DressUpScene : public loadAd {
  public:
   // Category values, as the grid and the category buttons number them.
   enum { kDresses = 0, kTrousers = 1, kCaps = 2, kCategories = 3 };
-  static constexpr int kItems = 6;       // per category, numbered 1 to 6
-  static constexpr int kSlots = 3;       // per page
+  static constexpr int kItems = 6;         // per category, numbered 1 to 6
+  static constexpr int kSlots = 3;         // per page
   static constexpr int kFrozenPose = 160;  // buttons-timeline frame held while the grid is open
 
   explicit DressUpScene(const DressUpVariant& variant);

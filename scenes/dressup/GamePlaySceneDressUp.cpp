@@ -44,7 +44,9 @@ const DressUpVariant kBoy1 = {
         {{"centreBone", "centerBone", "leftArmBone", "leftSleve"}, "dressUp3/dress/leftSleve/"},
     },
     {{"centreBone", "centerBone", "faceBone", "capBone", "cap"}, "dressUp3/caps/"},
-    {{{"sounds/dressUp3/speaking/1.mp3", kBoyTalk2}, {kBoyTalk2}, {"sounds/dressUp3/speaking/2.mp3", kBoyTalk2}}},
+    {{{"sounds/dressUp3/speaking/1.mp3", kBoyTalk2},
+      {kBoyTalk2},
+      {"sounds/dressUp3/speaking/2.mp3", kBoyTalk2}}},
     {485, 319},
     false,
 };
@@ -57,7 +59,8 @@ const DressUpVariant kBoy2 = {
     "dressUp4",
     {
         {{"centreBone", "centerBone", "jacketBone", "jacket"}, "dressUp4/dress/"},
-        {{"centreBone", "centerBone", "rightArmBone", "rghtArmBone1", "rightSleve1"}, "dressUp4/dress/rightSleve/"},
+        {{"centreBone", "centerBone", "rightArmBone", "rghtArmBone1", "rightSleve1"},
+         "dressUp4/dress/rightSleve/"},
         {{"centreBone", "centerBone", "leftArmBone", "leftSleve1"}, "dressUp4/dress/leftSleve/"},
         {{"centreBone", "centerBone", "rightArmBone", "rghtArmBone1", "rightJBone", "rightJ"},
          "dressUp4/dress/rightSleve/1"},

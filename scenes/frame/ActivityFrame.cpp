@@ -142,7 +142,8 @@ void ActivityFrame::addSoundButton() {
 }
 
 void ActivityFrame::addParticles() {
-  const std::pair<eng::ParticleSystem*, int> systems[] = {{touchBurst, kBurstZ}, {explosion, config.explosionZ}};
+  const std::pair<eng::ParticleSystem*, int> systems[] = {{touchBurst, kBurstZ},
+                                                          {explosion, config.explosionZ}};
   for (const auto& [system, z] : systems) {
     system->setPosition(kCentre);
     layer->addChild(system, z);
@@ -215,7 +216,8 @@ eng::ActionPtr ActivityFrame::introAction(std::function<void()> continuation) {
     }
   }));
   steps.push_back(eng::delay(kIntroSeconds));
-  for (eng::Node* character : characters) steps.push_back(call([character] { character->setVisible(false); }));
+  for (eng::Node* character : characters)
+    steps.push_back(call([character] { character->setVisible(false); }));
   steps.push_back(call([continuation = std::move(continuation)] {
     if (continuation) continuation();
   }));

@@ -16,26 +16,26 @@
 
 // What differs between the activity scenes.
 struct FrameConfig {
-  const char* popupNode;        // "popUp" or "popUp1" (holds "popBg" -> "text")
-  const char* popupTitle;       // image for the popup's "text" sprite; nullptr: as the scene file has it
-  const char* boyVoice;         // intro voice line of the boys
-  const char* girlVoice;        // intro voice line of the girls
-  bool buttonSprites;           // dress-up: home/camera/next are sprites the frame makes, not scene-file nodes
-  bool hasNext;                 // false: the cash counter (nothing looks a "next" node up)
+  const char* popupNode;   // "popUp" or "popUp1" (holds "popBg" -> "text")
+  const char* popupTitle;  // image for the popup's "text" sprite; nullptr: as the scene file has it
+  const char* boyVoice;    // intro voice line of the boys
+  const char* girlVoice;   // intro voice line of the girls
+  bool buttonSprites;      // dress-up: home/camera/next are sprites the frame makes, not scene-file nodes
+  bool hasNext;            // false: the cash counter (nothing looks a "next" node up)
   bool hasCamera;
-  bool hintHand;                // false: dress-up (no hint hand at all)
+  bool hintHand;  // false: dress-up (no hint hand at all)
   eng::Vec2 soundButtonAt;
-  int exitLayerZ;               // 30, or 100 in the dress-up scenes
-  int explosionZ;               // 6, or 5 in the dress-up scenes
-  bool eyeFollow;               // false: cake decorating and cash counter
+  int exitLayerZ;  // 30, or 100 in the dress-up scenes
+  int explosionZ;  // 6, or 5 in the dress-up scenes
+  bool eyeFollow;  // false: cake decorating and cash counter
   float eyeFactorBegan, eyeFactorMoved;
-  bool cardZOrderStepOnSave;    // cake making and cash counter set the card's z-order to 0 when saving
+  bool cardZOrderStepOnSave;  // cake making and cash counter set the card's z-order to 0 when saving
   bool homeStoresPaymentRecived;
-  bool leaveDisablesTouch;      // dress-up: home and next also lock scene touch
-  bool nextInterstitial;        // next requests an interstitial first
-  const char* hideOnCapture;    // dress-up: "girlBtns"; else nullptr
-  eng::Scene* (*homeScene)();   // GamePlaySceneSelection::createScene
-  eng::Scene* (*nextScene)();   // nullptr when there is no next button
+  bool leaveDisablesTouch;     // dress-up: home and next also lock scene touch
+  bool nextInterstitial;       // next requests an interstitial first
+  const char* hideOnCapture;   // dress-up: "girlBtns"; else nullptr
+  eng::Scene* (*homeScene)();  // GamePlaySceneSelection::createScene
+  eng::Scene* (*nextScene)();  // nullptr when there is no next button
 };
 
 class ActivityFrame {
@@ -52,14 +52,14 @@ class ActivityFrame {
   void build(eng::Node* root, eng::Node* skeleton);
 
   // ---- when the scene enters the stage: the pieces, each as the table of scene values says
-  void addSoundButton();         // addSoundButton at the scene's place (and showSoundBtn except dress-up)
-  void addParticles();           // both at (480, 320), added at z 6 (explosion: explosionZ), stopped
-  void addPhotoBorder();         // hidden, z 5; and the photo card parked at (480, -400), z 5
-  void addButtonSprites();       // dress-up only: home, camera, next sprites at z 1
-  void runIntroTimelines();      // character timelines on "b1".."g2", popup timeline on the popup; hide b1..g2
-  void setPopupTitle();          // the popup's "text" sprite gets popupTitle (when set)
-  void addHintHand();            // z 7, bob with shakeNodeEase(hand, 0, -5, 0.5), hidden
-  void addExitLayer();           // exitMenu::createExitMenu(no menu, layer), global z 10, at exitLayerZ
+  void addSoundButton();     // addSoundButton at the scene's place (and showSoundBtn except dress-up)
+  void addParticles();       // both at (480, 320), added at z 6 (explosion: explosionZ), stopped
+  void addPhotoBorder();     // hidden, z 5; and the photo card parked at (480, -400), z 5
+  void addButtonSprites();   // dress-up only: home, camera, next sprites at z 1
+  void runIntroTimelines();  // character timelines on "b1".."g2", popup timeline on the popup; hide b1..g2
+  void setPopupTitle();      // the popup's "text" sprite gets popupTitle (when set)
+  void addHintHand();        // z 7, bob with shakeNodeEase(hand, 0, -5, 0.5), hidden
+  void addExitLayer();       // exitMenu::createExitMenu(no menu, layer), global z 10, at exitLayerZ
 
   // ---- when the enter transition finishes
   // stopAllEffect, then one sequence on the layer: "ani2" looped on the four character timelines,
@@ -70,7 +70,7 @@ class ActivityFrame {
   eng::ActionPtr introAction(std::function<void()> continuation);
 
   // ---- touches (p is the touch in the layer's node space, world the touch in design units)
-  void burstAt(eng::Vec2 p);     // move the touch burst to p and restart it (only while touch is allowed)
+  void burstAt(eng::Vec2 p);  // move the touch burst to p and restart it (only while touch is allowed)
   void burstMove(eng::Vec2 p);
   void burstStop();
   // iMover(factor, eyeBalls, eyeOrigin, touch) when the scene has eye follow; p is turned back into design
@@ -104,14 +104,14 @@ class ActivityFrame {
   eng::Node* popup = nullptr;
   eng::Sprite* popupText = nullptr;
   std::unique_ptr<eng::Timeline> popupTimeline;
-  eng::Sprite* hand = nullptr;           // "hintHand"
+  eng::Sprite* hand = nullptr;                // "hintHand"
   eng::ParticleSystem* touchBurst = nullptr;  // "touchBurst"
   eng::ParticleSystem* explosion = nullptr;   // "explosion"
   eng::Node* eyeBalls = nullptr;
   eng::Vec2 eyeOrigin;
   eng::Node* home = nullptr;
-  eng::Node* next = nullptr;    // null in the cash counter
-  eng::Node* camera = nullptr;  // null without camera
+  eng::Node* next = nullptr;           // null in the cash counter
+  eng::Node* camera = nullptr;         // null without camera
   eng::Sprite* photoBorder = nullptr;  // "photoBorder"
   eng::Sprite* photoCard = nullptr;    // "photoCard" with "cross" and "save"
   eng::Sprite* cardCross = nullptr;

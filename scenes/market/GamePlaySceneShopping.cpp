@@ -362,7 +362,7 @@ void GamePlaySceneShopping::releaseBinItem(int n) {
   stopAllEffect();
   binItemDragged[n] = false;
   Node* item = binItems[n];
-  item->runAction(eng::seq(eng::moveTo(kFruitReturnSeconds, kBinItemTable[n].home),
+  item->runAction(eng::seq(eng::moveTo(kBinReturnSeconds, kBinItemTable[n].home),
                            eng::call([item] { item->setLocalZOrder(kBinReturnZ); })));
 }
 

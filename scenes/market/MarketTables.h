@@ -34,6 +34,7 @@ constexpr Vec2 kThrowLift{294, 283};
 constexpr Vec2 kThrowInBin{292, 92};
 constexpr float kThrowLiftSeconds = 0.4f, kThrowDropSeconds = 0.5f, kThrowTurnDegrees = 180;
 constexpr float kBinBounce = 10, kBinBounceSeconds = 0.2f;  // design units down, then up again
+constexpr float kBinReturnSeconds = 0.4f;
 
 // ---- webs and water: the wiper and the towel
 struct Tool {

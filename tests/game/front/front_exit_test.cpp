@@ -110,9 +110,27 @@ TEST_F(FrontExit, BackKeyWithThePrivacyModalOpenClosesItAndOpensTheDialog) {
   EXPECT_TRUE(o->exitShown);
   EXPECT_TRUE(saw("anim exitRoot exitIn"));
   EXPECT_TRUE(saw(sent("hideAd")));
+  frames(3);
+  eng::Vec2 sliding = o->policyModal->position();
   wait(0.6);
   EXPECT_FALSE(locked());  // the modal's closing unlocks although the dialog is open
   EXPECT_TRUE(o->exitShown);
+  EXPECT_LT(o->policyModal->position().y, sliding.y);  // an open modal slides out
+}
+
+TEST_F(FrontExit, ClosedPrivacyModalStaysOutOfSightWhileTheDialogOpens) {
+  mainAd* o = overlay();
+  eng::Vec2 closed = o->policyModal->position();
+  for (int press = 0; press < 3; ++press) {
+    backKey();
+    for (int frame = 0; frame < 15; ++frame) {
+      EXPECT_FLOAT_EQ(o->policyModal->position().x, closed.x);
+      EXPECT_FLOAT_EQ(o->policyModal->position().y, closed.y) << "press " << press << " frame " << frame;
+      frames(1);
+    }
+  }
+  // Each opening plays it, and so does the second press: the first opening has hidden the privacy button.
+  EXPECT_EQ(count("anim adRoot policyOutGoing"), 3);
 }
 
 TEST_F(FrontExit, BackKeyOutsideTheMainMenuDoesNothing) {
