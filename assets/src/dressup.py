@@ -224,7 +224,7 @@ def leg(prefix, side, x):
     ])
     return node(side + "PentBone", "bone", (x, -70), z=0, children=[
         sprite(side + "Leg", (0, 0), image="%s/body/leg.png" % prefix, anchor=[0.5, 1.0], z=0),
-        empty(side + "Pent", (0, 4), visible=False),
+        empty(side + "Pent", (0, 4), visible=side != "right"),  # the game shows "rightPent" itself
         lower,
     ])
 
