@@ -48,8 +48,6 @@ PAUSES = [70, 180, 300, 325, 335, 520, 540, 740, 880, 1660, 2660]
 
 def customer_story(c, base):
     """The animations of one customer, `base` being the frame where its goods start to come."""
-    s = "" if c == 0 else "1"
-    d = lambda name: name + s  # noqa: E731  second customer: one more digit
     names = [("itemCome1", "itemCome11"), ("scannerOn1", "scannerOn11"), ("itemCome2", "itemCome22"),
              ("scannerOn2", "scannerOn22"), ("itemCome3", "itemCome33"), ("scannerOn3", "scannerOn33"),
              ("reciprOut1", "reciprOut11"), ("handArrowMovee1", "handArrowMovee11"),
@@ -59,7 +57,6 @@ def customer_story(c, base):
     for pair, n in zip(names, lengths):
         out.append((pair[c], f, f + n))
         f += n + 10
-    del d
     return out
 
 
@@ -122,7 +119,8 @@ def scanner():
 
 def customer(name, colour, label):
     bag = sprite("bagHeld", (110, 50), (60, 70), "#a1887f", "bag", visible=False)
-    return sprite(name, (OFF_RIGHT, CUSTOMER[1]), (130, 190), colour, label, "ellipse", visible=False,
+    # behind the counter top
+    return sprite(name, (OFF_RIGHT, CUSTOMER[1]), (130, 190), colour, label, "ellipse", visible=False, z=-2,
                   children=[bag])
 
 
@@ -164,10 +162,7 @@ def customer_items(c):
 
 
 def frame_nodes():
-    chars = [sprite(n, (480, 300), None, "#ffffff", z=31, image="popUp/char_%s.png" % n)
-             for n in ("b1", "b2", "g1", "g2")]
-    for ch in chars:
-        del ch["look"], ch["size"]
+    chars = [node(n, (480, 300), kind="sprite", image="popUp/char_%s.png" % n, z=31) for n in ("b1", "b2", "g1", "g2")]
     popup = node("popUp", (480, 320), z=30, children=[
         node("popBg", (0, 0), kind="sprite", image="popUp/popBg.png", scale=0, children=[
             node("text", (280, 330), kind="sprite", image="popUp/5.png")])])
@@ -180,8 +175,6 @@ def scene():
     children = [sprite("shopWall", (480, 320), (960, 640), "#ffe0b2", "", z=-3),
                 sprite("counterTop", (480, 150), (960, 300), "#a1887f", "", z=-1)]
     children += [customer("customer1", "#64b5f6", "customer"), customer("customer2", "#f48fb1", "customer")]
-    for c in range(2):
-        children[-2 + c]["z"] = -2  # behind the counter top
     children.append(machine())
     children.append(sprite("dust", MACHINE, (290, 230), "#795548", "dust", opacity=255))
     children.append(node("dustParticle", MACHINE, kind="particle", file="particles/cashDust.plist"))
@@ -226,7 +219,7 @@ def hint(anim, points, hide_after=True):
     keys = []
     step = (b - a) / max(1, len(points) - 1)
     for i, (x, y) in enumerate(points):
-        keys.append([round(a + i * step, 2), x + 23, y - 46])
+        keys.append([round(a + i * step, 2), x + 17, y - 46])
     vis = [[a - 1, False], [a, True]] + ([[b, False]] if hide_after else [[b + 2, False]])
     return keys, vis
 
@@ -257,7 +250,6 @@ def hand_tracks():
 
 
 def preparing_tracks():
-    a, b = FRAME["btnGridCome"]
     out = [slide(n, (OFF_LEFT, p[1]), p, "btnGridCome") for n, p in (("towel", TOWEL), ("key", KEY), ("chip", CHIP))]
     ta, tb = FRAME["towelAni"]
     mid = (ta + tb) / 2
@@ -296,7 +288,6 @@ def customer_tracks(c):
     d = (lambda n: n) if c == 0 else (lambda n: n + n[-1])  # "itemCome2" -> "itemCome22"
     out = []
     first = start(d("itemCome1"))
-    last = end("boyMoveOut1" if c == 0 else "charsCome")
     for part in ("green", "yellow"):
         switches = [(first, True)] + ([(end("boyMoveOut1"), False)] if c == 0 else [])
         out.append(shown(part + s, *switches))
@@ -323,7 +314,6 @@ def customer_tracks(c):
     out.append(t(front, "position", [[ba, BAG[0], -130], [bb, BAG[0], BAG[1] - 30]]))
     ma, mb = FRAME[d("moneyDone1")]
     out.append(t("green" + s, "scale", [[ma, 1, 1], [(ma + mb) / 2, 1.06, 1.06], [mb, 1, 1]]))
-    del last
     return out
 
 

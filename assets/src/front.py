@@ -199,13 +199,15 @@ def person(name, pos, color, label, extra=(), z=1):
     ] + list(extra))
 
 
+# The boy stands on the back street with his hand on the basket ("tokri"), which the scene moves beside him
+# (54 units right of and 44 below his node).
 def walking_boy(pos):
     return node("walking_boy", pos=pos, z=2, children=[
-        sprite("legL", (-8, 30), (10, 34), "#37474f", anchor=[0.5, 1]),
-        sprite("legR", (8, 30), (10, 34), "#37474f", anchor=[0.5, 1]),
-        sprite("body", (0, 50), (40, 50), "#1e88e5", "boy", "ellipse"),
-        sprite("head", (0, 92), (34, 34), "#ffe0bd", "", "ellipse"),
-        sprite("arm", (-18, 70), (10, 36), "#ffe0bd", anchor=[0.5, 1]),
+        sprite("legL", (-8, -40), (10, 34), "#37474f", anchor=[0.5, 1]),
+        sprite("legR", (8, -40), (10, 34), "#37474f", anchor=[0.5, 1]),
+        sprite("body", (0, -20), (40, 50), "#1e88e5", "boy", "ellipse"),
+        sprite("head", (0, 22), (34, 34), "#ffe0bd", "", "ellipse"),
+        sprite("arm", (16, -2), (10, 36), "#ffe0bd", anchor=[0.5, 1], rot=-35),
     ])
 
 
@@ -255,7 +257,7 @@ def selection():
                [("walkStart", 0, 50), ("walking", 50, 90), ("ani2", 770, 830)], [
                    track("legL", "rotation", [(0, 0), (50, 18), (70, -18), (90, 18), (760, 0)]),
                    track("legR", "rotation", [(0, 0), (50, -18), (70, 18), (90, -18), (760, 0)]),
-                   track("arm", "rotation", [(0, 0), (760, 0), (770, 0), (800, -120), (830, 0)]),
+                   track("arm", "rotation", [(0, -35), (760, -35), (770, -35), (800, -120), (830, -35)]),
                ])
     scene_file("Armatures", "car.csb", car((0, 0)), [("moving", 0, 360)], [
         track("", "position", [(0, -120, 60), (360, 1080, 60)]),

@@ -11,11 +11,13 @@
 namespace host {
 namespace {
 
-constexpr int kSampleRate = 44100;  // Hz
+constexpr int kSampleRate = 44100;   // Hz
 constexpr int kBufferFrames = 1024;  // about 23 ms of latency
 constexpr int kChannels = 16;        // effects that can sound at once
 
-Uint8 level(float fraction) { return static_cast<Uint8>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 255)); }
+Uint8 level(float fraction) {
+  return static_cast<Uint8>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 255));
+}
 
 // A free channel, or the one that has played longest (cut off to make room).
 int freeChannel() {

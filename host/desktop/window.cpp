@@ -102,6 +102,17 @@ class Window {
 
 // ---- opening
 
+// With no display SDL falls back to drivers that draw into memory; a window there is never seen, unless
+// SDL_VIDEODRIVER asks for one of them on purpose.
+bool showsAnything() {
+  static constexpr const char* kUnseen[] = {"offscreen", "dummy"};
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  for (const char* unseen : kUnseen)
+    if (driver && SDL_strcmp(driver, unseen) == 0) return asked && SDL_strcasecmp(asked, unseen) == 0;
+  return true;
+}
+
 int Window::open() {
   if (!openWindow()) return kNoWindow;
   openSound();
@@ -116,6 +127,11 @@ bool Window::openWindow() {
     return false;
   }
   sdlVideo_ = true;
+  if (!showsAnything()) {
+    std::fprintf(stderr, "marketday: cannot open a window: no display (SDL found only its %s video driver)\n",
+                 SDL_GetCurrentVideoDriver());
+    return false;
+  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
                              SDL_WINDOW_RESIZABLE);
@@ -135,8 +151,8 @@ bool Window::openWindow() {
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdl_, &info);
-  std::fprintf(stderr, "marketday: window %dx%d, renderer %s\n", kWidth, kHeight,
-               info.name ? info.name : "?");
+  std::fprintf(stderr, "marketday: window %dx%d on %s, renderer %s\n", kWidth, kHeight,
+               SDL_GetCurrentVideoDriver(), info.name ? info.name : "?");
   renderer_.reset(eng::Renderer::wrap(sdl_));
   overlay_ = std::make_unique<Overlay>();
   return true;
@@ -200,6 +216,7 @@ void Window::launchGame() {
 
 void Window::shutDown() {
   if (launched_) {
+    recorder_.finish(eng::director().frames());
     eng::httpWaitIdle();
     eng::director().reset();
     eng::drainAutoreleasePool();

@@ -2,14 +2,15 @@
 // customers (scan, take the notes, pack the bag, hand it over); the camera opens after the second one.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/loadAd.h"
+#include "engine/action.h"
 #include "engine/events.h"
 #include "engine/timeline.h"
+#include "engine/widgets.h"
 #include "scenes/frame/ActivityFrame.h"
 
 class GamePlayScenePayment : public loadAd {
@@ -26,12 +27,13 @@ class GamePlayScenePayment : public loadAd {
   static eng::Scene* createScene();
   static GamePlayScenePayment* create();
   GamePlayScenePayment();
+  ~GamePlayScenePayment() override;
   bool init() override;
   void onEnterStage() override;
   void onEntered() override;
   void onScreenShot(bool succeeded, const std::string& path);
 
-  // An enabled flag: the item reacts to a touch; a dragged flag: the child holds it.
+  // ---- scene state (all clear when built). Enabled: the item reacts to a touch; dragged: the child holds it.
   bool towelEnabled = false, towelDragged = false;
   bool cleaningSoundOn = false;
   bool keyEnabled = false, keyDragged = false;
@@ -44,79 +46,88 @@ class GamePlayScenePayment : public loadAd {
   int buttonCount = 0;  // parked at 5 once the fourth has landed
   bool scanStepEnabled[kScanSteps] = {};
   bool noteEnabled[kCustomers][kNotes] = {}, noteDragged[kCustomers][kNotes] = {};
-  int noteCount[kCustomers] = {};
+  int noteCount[kCustomers] = {};  // parked at 5 once the fourth is paid
   bool goodsEnabled[kCustomers][kGoods] = {}, goodsDragged[kCustomers][kGoods] = {};
-  int goodsCount[kCustomers] = {};
+  int goodsCount[kCustomers] = {};  // parked at 5 once the third is packed
   bool bagEnabled[kCustomers] = {}, bagDragged[kCustomers] = {};
-  // cameraEnabled is the frame's (frame.cameraEnabled): the frame's camera test reads it.
 
-  // One draggable item: its flags, its start place and what a move or a release does to it.
-  struct Drag {
+ private:
+  ActivityFrame frame;
+
+ public:
+  bool& cameraEnabled;  // the frame's flag: its camera test reads it
+
+  // What kind of draggable item; each kind has one pick, one drop test and one success sequence.
+  enum class Kind { Towel, Key, KeyChoice, Chip, SlotChip, Button, Note, Goods, Bag };
+
+ private:
+  struct Item {
+    Kind kind = Kind::Towel;
+    int index = 0;     // within its kind (and customer)
+    int customer = 0;  // notes, goods and bags
     eng::Node* node = nullptr;
     bool* enabled = nullptr;
     bool* dragged = nullptr;
-    eng::Vec2 home;
-    eng::Node* target = nullptr;                // dropped when the boxes meet; null: never
-    std::function<void()> dropped;              // the stage's success sequence
-    std::function<void(eng::Vec2)> rubbed;      // the towel: every move over the dust
-    std::function<void()> released;             // replaces the plain return (towel, first key)
+    eng::Vec2 home;  // start place, design units
+  };
+  struct CustomerNodes {
+    eng::Node* yellow = nullptr;
+    eng::Node* green = nullptr;
+    eng::Node* bagPart = nullptr;
   };
 
- private:
+  void setUpItems();
+  void addItem(Kind kind, int index, int customer, const std::string& node, bool* enabled, bool* dragged,
+               eng::Vec2 home);
+  Item* find(Kind kind, int index, int customer = 0);
   void lookUpNodes();
-  void setUpDrags();
-  void setUpCustomerDrags(int c);
-  eng::ActionPtr openingContinuation();
+  void adRequest();
 
   bool touchBegan(eng::Touch& touch);
   void touchMoved(eng::Touch& touch);
   void touchEnded(eng::Touch& touch);
+  bool hits(eng::Node* node, eng::Vec2 p) const { return frame.hits(node, p); }
+  eng::Vec2 toRoot(eng::Vec2 p) const;
 
   // The drag pattern.
-  bool pick(Drag& drag, eng::Vec2 p);
-  void follow(Drag& drag, eng::Vec2 p);
-  void release(Drag& drag);
-  void returnHome(Drag& drag);
+  bool pick(Item& item, eng::Vec2 p);
+  void pickExtras(const Item& item);
+  void follow(Item& item, eng::Vec2 p);
+  bool dropped(const Item& item, eng::Vec2 p) const;
+  void land(Item& item, eng::Vec2 p);
+  void release(Item& item);
+  bool pickAny(Kind kind, int count, int customer, eng::Vec2 p);
+  bool pickCustomerItems(int c, eng::Vec2 p);
 
   // Preparing the counter.
-  void pickTowel(eng::Vec2 p);
-  void rub(eng::Vec2 p);
+  void rub();
   void cleaningDone();
-  void releaseTowel();
-  void pickKey(eng::Vec2 p);
+  void releaseTowel(Item& item);
   void keyPlaced();
-  void releaseKey();
-  bool pickKeyChoice(eng::Vec2 p);
+  void releaseKey(Item& item);
   void lockOpened();
-  void pickChip(eng::Vec2 p);
   void chipInserted();
-  bool pickSlotChip(eng::Vec2 p);
   void slotChipPlaced(int i);
   void pressPad(eng::Vec2 p);
-  bool pickButton(eng::Vec2 p);
   void buttonFitted(int i);
 
   // Serving the customers.
   void scan(int c, eng::Vec2 p);
-  eng::ActionPtr scanSequence(int c, int step);
+  eng::ActionPtr scanSequence(int c, int k);
   void showHintAtScanner();
-  bool pickCustomerItem(int c, eng::Vec2 p);
-  bool pickNote(int c, eng::Vec2 p);
+  void raiseCounterParts(int c);
   void notePaid(int c, int i);
-  bool pickGoods(int c, eng::Vec2 p);
   void goodsPacked(int c, int i);
-  bool pickBag(int c, eng::Vec2 p);
   void bagHandedOver(int c);
 
   void play(const char* animation);
   void loop(const char* animation);
   void pauseAt(int frame);
-  void explode();
+  void runPath(eng::Node* node, const struct PathStep* steps, const char* const* sounds, bool hideAtEnd);
 
-  ActivityFrame frame;
   eng::Node* root = nullptr;
+  bool rootAdded = false;
   std::unique_ptr<eng::Timeline> sceneTimeline;
-
   eng::Node* dust = nullptr;
   eng::ParticleSystem* dustParticle = nullptr;
   eng::Node* lockDummy = nullptr;
@@ -131,14 +142,6 @@ class GamePlayScenePayment : public loadAd {
   eng::Node* bagDummy = nullptr;
   eng::Node* charDummy = nullptr;
   eng::Node* sceneHand = nullptr;  // "hand" of the scene file
-  struct CustomerNodes {
-    eng::Node* yellow = nullptr;
-    eng::Node* green = nullptr;
-    eng::Node* bagPart = nullptr;
-  } customer[kCustomers];
-
-  Drag towel, key, keyChoice[kKeyChoices], chip, slotChip[kSlotChips], button[kButtons];
-  Drag note[kCustomers][kNotes], goods[kCustomers][kGoods], bag[kCustomers];
-  std::vector<Drag*> moveOrder, releaseOrder;  // the orders in which moves and releases serve the items
-  int lastNote[kCustomers] = {};               // the note that was paid last
+  CustomerNodes customer[kCustomers];
+  std::vector<Item> items;  // every draggable item, in the order they are set up
 };

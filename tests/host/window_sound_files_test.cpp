@@ -69,7 +69,7 @@ struct Named {
 };
 
 std::vector<Named> namedSounds() {
-  static const std::regex literal(R"("((?:[^"\\\n]|\\.)*)")");
+  static const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
   static const std::regex built(R"re("([^"]*)"\s*\+\s*std::to_string\(\w+\)\s*\+\s*"(\.\w+)")re");
   std::vector<Named> out;
   for (const char* dir : kCodeDirs) {
@@ -82,7 +82,8 @@ std::vector<Named> namedSounds() {
       for (std::sregex_iterator m(code.begin(), code.end(), literal), end; m != end; ++m)
         if (isSoundName((*m)[1])) out.push_back({where, (*m)[1], false});
       for (std::sregex_iterator m(code.begin(), code.end(), built), end; m != end; ++m)
-        if (isSoundName((*m)[1].str() + "0" + (*m)[2].str())) out.push_back({where, (*m)[1].str() + "<N>" + (*m)[2].str(), true});
+        if (isSoundName((*m)[1].str() + "0" + (*m)[2].str()))
+          out.push_back({where, (*m)[1].str() + "<N>" + (*m)[2].str(), true});
     }
   }
   return out;

@@ -2,6 +2,8 @@
 // parts and voices, the pulse after a choice, the next button and the photo card.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 

@@ -1,0 +1,179 @@
+// The cash counter's tables: start places, paths, sounds, frames and the two customers.
+#pragma once
+
+#include <array>
+
+#include "engine/geometry.h"
+
+namespace payment {
+
+using eng::Vec2;
+
+constexpr const char* kSelectionSound = "sounds/selection.mp3";
+constexpr const char* kPlacedSound = "sounds/payment/item-placed-ri8ly.mp3";
+
+constexpr float kReturnSeconds = 0.4f;  // every released item slides back this long
+constexpr int kReturnTag = 0x6a7;       // the slide back, stopped when the item is picked again
+constexpr int kPickedZ = 1, kAboveZ = 2, kSceneHandZ = 7;
+
+// Scene timeline frames the game pauses at.
+constexpr int kTowelPickFrame = 70, kRubFrame = 180, kKeyPickFrame = 300, kKeyPlacedFrame = 325;
+constexpr int kKeyChoicePickFrame = 335, kLockGoneFrame = 520, kChipPickFrame = 540, kPadFrame = 740;
+constexpr int kMachineReadyFrame = 880;
+
+// ---- preparing the counter
+constexpr Vec2 kTowelHome{83, 441};
+constexpr Vec2 kKeyHome{89.46f, 333.03f};
+constexpr Vec2 kChipHome{86.03f, 237.41f};
+constexpr float kTowelHeldScale = 0.1f, kTowelRestScale = 0.5f;
+constexpr int kDustCleanBelow = 11;  // opacity at which one more rub finishes the cleaning
+
+constexpr Vec2 kKeyChoiceHomes[] = {
+    {760.90f, 148.99f}, {646.91f, 152.73f}, {524.90f, 148.94f}, {407.15f, 146.27f}, {279.50f, 149.86f}};
+constexpr int kOpeningKey = 1;  // "key2"
+
+constexpr Vec2 kSlotChipHomes[] = {{465.94f, 87.90f}, {552.78f, 64.39f}, {832.49f, 185.18f}, {707.01f, 85.31f}};
+constexpr Vec2 kButtonHomes[] = {{84.32f, 477.02f}, {85.64f, 361.26f}, {84.28f, 247.06f}, {89.08f, 131.68f}};
+
+// One step of the path an item runs after a good drop: a move, a scale or a turn (degrees, clockwise).
+struct PathStep {
+  enum Op { End, Move, Scale, Rotate } op;
+  float seconds;
+  Vec2 to;  // Move: the place; Scale, Rotate: to.x is the scale or the angle
+};
+constexpr PathStep move(float s, Vec2 to) { return {PathStep::Move, s, to}; }
+constexpr PathStep scale(float s, float factor) { return {PathStep::Scale, s, {factor, 0}}; }
+constexpr PathStep rotate(float s, float degrees) { return {PathStep::Rotate, s, {degrees, 0}}; }
+constexpr PathStep kEnd{PathStep::End, 0, {0, 0}};
+using Path = std::array<PathStep, 4>;
+using Sounds = std::array<const char*, 3>;  // null-terminated
+
+struct Placed {
+  Path path;
+  Sounds sounds;  // played when the path is over
+};
+
+constexpr Placed kSlotChipPaths[] = {
+    {{move(0.5f, {740.86f, 299.69f}), move(0.5f, {740.86f, 279.69f}), kEnd}, {nullptr}},
+    {{move(0.5f, {643.20f, 354.21f}), scale(0.2f, 1), move(0.5f, {643.20f, 334.21f}), kEnd}, {kPlacedSound, nullptr}},
+    {{move(0.4f, {567, 382}), move(0.5f, {567.37f, 361.22f}), kEnd}, {kPlacedSound, nullptr}},
+    {{move(0.5f, {582.21f, 244.33f}), move(0.5f, {582.21f, 224.33f}), kEnd}, {kPlacedSound, nullptr}},
+};
+constexpr int kSlowLastChip = 1;  // "chip2" placed last: its longer path is waited for
+constexpr double kChipsDoneAt = 1.2, kSlowChipsDoneAt = 1.5;
+
+constexpr Placed kButtonPaths[] = {
+    {{move(0.5f, {625.28f, 200.70f}), move(0.5f, {625.28f, 190.70f}), scale(0.1f, 1), kEnd},
+     {kPlacedSound, "sounds/exp/1.mp3", nullptr}},
+    {{move(0.5f, {614.35f, 264.12f}), move(0.5f, {614.35f, 244.12f}), scale(0.1f, 1), kEnd},
+     {kPlacedSound, "sounds/exp/2.mp3", nullptr}},
+    {{move(0.5f, {604.81f, 237.95f}), move(0.5f, {604.81f, 217.95f}), scale(0.1f, 1), kEnd},
+     {"sounds/exp/3.mp3", nullptr}},
+    {{move(0.5f, {697.69f, 228.30f}), move(0.5f, {697.69f, 208.30f}), scale(0.1f, 1), kEnd},
+     {"sounds/exp/4.mp3", kPlacedSound, nullptr}},
+};
+constexpr int kEarlyScanButton = 0;  // " butn1" fitted last opens scan step 1 already with "itemCome1"
+
+// ---- serving the customers (start places shared by both)
+constexpr Vec2 kNoteHomes[] = {{188.36f, 103.40f}, {404.30f, 95.63f}, {593.40f, 101.09f}, {758.29f, 106.33f}};
+constexpr Vec2 kGoodsHomes[] = {{605.22f, 227.49f}, {587.39f, 102.77f}, {593.28f, 162.76f}};
+constexpr Vec2 kBagHome{825.44f, 236.87f};
+constexpr Vec2 kHintAtScanner{586, 392};
+
+constexpr Path kNotePaths[] = {
+    {move(0.5f, {616.14f, 392.78f}), scale(0.1f, 1), rotate(0.2f, -0.16f), kEnd},
+    {move(0.5f, {397.47f, 394.21f}), scale(0.1f, 1), rotate(0.2f, -0.16f), kEnd},
+    {move(0.5f, {503, 274}), move(0.5f, {503, 294}), scale(0.1f, 1), kEnd},
+    {move(0.5f, {503, 274}), move(0.5f, {513, 294}), scale(0.1f, 1), kEnd},
+};
+constexpr Path kGoodsPaths[] = {
+    {move(0.5f, {819, 416}), move(0.5f, {833, 221}), kEnd},
+    {move(0.5f, {819, 416}), move(0.5f, {821, 218}), kEnd},
+    {move(0.5f, {793, 453}), move(0.5f, {832, 185}), kEnd},
+};
+
+constexpr const char* kDragSound = "sounds/payment/drag.mp3";
+
+// Everything that differs between the two customers.
+struct Customer {
+  const char* scannerOn[3];
+  const char* itemCome[2];  // brought by scan steps 1 and 2
+  const char* receiptOut;
+  const char* notesHint;
+  const char* yellow;
+  const char* green;
+  const char* notes[4];
+  Sounds noteSounds[4];
+  int lateNote;              // the note that, paid last, adds lateNoteSound to moneyDone; -1: none
+  const char* lateNoteSound;
+  const char* moneyDone;
+  const char* bagCome;
+  const char* goodsHint;
+  const char* goods[3];
+  Sounds goodsSounds[3];
+  int goodsFrame;
+  const char* bag;
+  const char* bagPart;
+  const char* customerCome;
+  const char* bagHint;
+  const char* moveOut;
+  Sounds moveOutSounds;
+  const char* afterMoveOut;  // "itemCome11" brings the next customer's goods; "charsCome" ends the play
+};
+
+constexpr Customer kCustomers[] = {
+    {{"scannerOn1", "scannerOn2", "scannerOn3"},
+     {"itemCome2", "itemCome3"},
+     "reciprOut1",
+     "handArrowMovee1",
+     "yellow",
+     "green",
+     {"money1", "money2", "money3", "money4"},
+     {{kDragSound, "sounds/exp/1.mp3", nullptr},
+      {kDragSound, "sounds/exp/3.mp3", nullptr},
+      {kDragSound, "sounds/exp/6.mp3", nullptr},
+      {kDragSound, "sounds/exp/5.mp3", nullptr}},
+     -1,
+     nullptr,
+     "moneyDone1",
+     "bagCome1",
+     "handArrowMovee2",
+     {"fruit1", "fruit2", "fruit3"},
+     {{nullptr}, {nullptr}, {"sounds/exp/4.mp3", nullptr}},
+     1660,
+     "bag1",
+     "bagPart1",
+     "customerCome1",
+     "handArrowM2",
+     "boyMoveOut1",
+     {"sounds/payment/speaking/when-character-pick-bag.mp3", "sounds/exp/3.mp3", nullptr},
+     "itemCome11"},
+    {{"scannerOn11", "scannerOn22", "scannerOn33"},
+     {"itemCome22", "itemCome33"},
+     "reciprOut11",
+     "handArrowMovee11",
+     "yellow1",
+     "green1",
+     {"money11", "money12", "money13", "money14"},
+     {{kDragSound, nullptr},
+      {kDragSound, nullptr},
+      {kDragSound, "sounds/exp/5.mp3", nullptr},
+      {kDragSound, "sounds/exp/6.mp3", nullptr}},
+     1,
+     "sounds/exp/4.mp3",
+     "moneyDone11",
+     "bagCome11",
+     "handArrowMovee22",
+     {"fruit11", "fruit12", "fruit13"},
+     {{"sounds/exp/3.mp3", nullptr}, {"sounds/exp/3.mp3", nullptr}, {"sounds/exp/1.mp3", nullptr}},
+     2660,
+     "bag11",
+     "bagPart11",
+     "customerCome11",
+     "handArrowM22",
+     "boyMoveOut11",
+     {"sounds/payment/speaking/when-boy-pick-bag.mp3", nullptr},
+     "charsCome"},
+};
+
+}  // namespace payment

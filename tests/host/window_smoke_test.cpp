@@ -1,0 +1,85 @@
+// The windowed marketday under a virtual X display (xvfb-run): it opens, shows the game, records, and closes
+// cleanly; without a display it says so with its own exit status. Skipped where xvfb-run is not installed.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kNoWindow = 3;  // marketday's status when it cannot open a window
+const std::string kXvfb = "xvfb-run -a -s '-screen 0 1280x800x24' ";
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class WindowSmoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    dir_ = (fs::temp_directory_path() / ("window-smoke-" + std::to_string(getpid()))).string();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  // Runs a shell command line; its exit status, standard error in err_.
+  int shell(const std::string& line) {
+    int raw = std::system((line + " 2>'" + dir_ + "/err'").c_str());
+    err_ = readFile(dir_ + "/err");
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  std::string game(const std::string& args) {
+    return std::string("'") + MARKETDAY_BINARY + "' --mute --data '" + dir_ + "/data' " + args;
+  }
+  std::string dir_, err_;
+};
+
+TEST_F(WindowSmoke, ShowsTheGameRecordsAndQuitsAfterItsFrames) {
+  const std::string shot = dir_ + "/window.png", record = dir_ + "/session.play";
+  ASSERT_EQ(shell(kXvfb + game("--quit-after-frames 90 --window-shot '" + shot + "' --record '" + record + "'")),
+            0)
+      << err_;
+  EXPECT_NE(err_.find("marketday: window 960x640 on x11"), std::string::npos) << err_;
+
+  SDL_Surface* image = IMG_Load(shot.c_str());
+  ASSERT_NE(image, nullptr) << "no window shot: " << err_;
+  EXPECT_EQ(image->w, 960);
+  EXPECT_EQ(image->h, 640);
+  SDL_FreeSurface(image);
+
+  // 90 frames, then the close the window got: a replay runs the same session to its end.
+  const std::string session = readFile(record);
+  EXPECT_NE(session.find("\nframes 90\nclose\n"), std::string::npos) << session;
+  EXPECT_EQ(shell(std::string("'") + MARKETDAY_BINARY + "' --headless --script '" + record + "' --data '" + dir_ +
+                  "/replay' >/dev/null"),
+            0)
+      << err_;
+}
+
+// SDL turns SIGTERM into the same quit event as the window's close button.
+TEST_F(WindowSmoke, ClosingTheWindowEndsTheGameWithStatusZero) {
+  const std::string line =
+      kXvfb + "sh -c \"" + game("") + " & pid=\\$!; sleep 3; kill -TERM \\$pid; wait \\$pid; exit \\$?\"";
+  EXPECT_EQ(shell(line), 0) << err_;
+}
+
+TEST_F(WindowSmoke, WithoutADisplayItSaysSoAndGivesItsOwnStatus) {
+  EXPECT_EQ(shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + game("")), kNoWindow);
+  EXPECT_NE(err_.find("marketday: cannot open a window"), std::string::npos) << err_;
+}
+
+}  // namespace
