@@ -34,10 +34,9 @@ namespace host {
 namespace {
 
 constexpr const char* kTitle = "Market Day";
-constexpr int kWidth = 960, kHeight = 640;  // pixels at start
-constexpr int kNoWindow = 3;                // exit status: no display or no renderer
-constexpr double kMaxLagFrames = 5;         // further behind than this, the loop stops catching up
-constexpr int kMouseTouch = 0;              // the touch id of the mouse
+constexpr int kNoWindow = 3;         // exit status: no display or no renderer
+constexpr double kMaxLagFrames = 5;  // further behind than this, the loop stops catching up
+constexpr int kMouseTouch = 0;       // the touch id of the mouse
 
 // One piece of input waiting for its frame.
 struct Input {
@@ -133,8 +132,8 @@ bool Window::openWindow() {
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                             SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                             options_.height, SDL_WINDOW_RESIZABLE);
   if (!window_) {
     std::fprintf(stderr, "marketday: cannot open a window: %s\n", SDL_GetError());
     return false;
@@ -151,7 +150,7 @@ bool Window::openWindow() {
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdl_, &info);
-  std::fprintf(stderr, "marketday: window %dx%d on %s, renderer %s\n", kWidth, kHeight,
+  std::fprintf(stderr, "marketday: window %dx%d on %s, renderer %s\n", options_.width, options_.height,
                SDL_GetCurrentVideoDriver(), info.name ? info.name : "?");
   renderer_.reset(eng::Renderer::wrap(sdl_));
   overlay_ = std::make_unique<Overlay>();
@@ -203,7 +202,7 @@ bool Window::openSession() {
 }
 
 void Window::launchGame() {
-  int w = kWidth, h = kHeight;
+  int w = options_.width, h = options_.height;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
   eng::director().setFrameSize({static_cast<float>(w), static_cast<float>(h)});
   eng::director().setRenderer(renderer_.get());

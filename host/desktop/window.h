@@ -12,9 +12,10 @@ struct WindowOptions {
   std::string java = "sim";
   bool mute = false;
   bool openLinks = false;
-  std::string record;       // scenario file to record the session's input into ("" = none)
-  int quitAfterFrames = 0;  // > 0: close the window after that many frames (smoke tests)
-  std::string windowShot;   // PNG of the last frame shown, written when the window closes ("" = none)
+  std::string record;             // scenario file to record the session's input into ("" = none)
+  int width = 960, height = 640;  // window size at start, pixels (the game stretches to any size)
+  int quitAfterFrames = 0;        // > 0: close the window after that many frames (smoke tests)
+  std::string windowShot;         // PNG of the last frame shown, written when the window closes ("" = none)
 };
 
 // Plays the game in a window until it ends; the process exit status.

@@ -121,7 +121,7 @@ struct Customer {
   const char* afterMoveOut;  // "itemCome11" brings the next customer's goods; "charsCome" ends the play
 };
 
-constexpr Customer kCustomers[] = {
+constexpr Customer kCustomerTable[] = {
     {{"scannerOn1", "scannerOn2", "scannerOn3"},
      {"itemCome2", "itemCome3"},
      "reciprOut1",
