@@ -1,7 +1,7 @@
 // The JNI ends of the bridge, built into the shared library the Java part loads.
 #include <jni.h>
+#include <pthread.h>
 
-#include <mutex>
 #include <string>
 
 #include "bridge/Messages.h"
@@ -12,13 +12,20 @@
 namespace {
 JavaVM* gVm = nullptr;
 jclass gHelperClass = nullptr;  // global reference, taken where the class loader can see it
+pthread_key_t gAttachedKey;     // set on threads this library attached; its destructor detaches them
+bool gHaveAttachedKey = false;
+
+// A thread must leave the JVM before it ends (the JVM keeps its Java thread object otherwise, and Android
+// aborts the process).
+void detachAtThreadExit(void*) { gVm->DetachCurrentThread(); }
 
 // The calling thread's environment; threads met for the first time are attached (as daemons, so they
-// never hold up the JVM's exit).
+// never hold up the JVM's exit) and detached again when they end.
 JNIEnv* currentEnv() {
   JNIEnv* env = nullptr;
   if (gVm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) == JNI_OK) return env;
   if (gVm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return nullptr;
+  if (gHaveAttachedKey) pthread_setspecific(gAttachedKey, env);
   return env;
 }
 
@@ -28,6 +35,8 @@ bool clearPendingException(JNIEnv* env) {
   return true;
 }
 
+// False when nothing reached Java (class or method missing, no memory for the string); a Java method that
+// throws was still reached.
 bool callStatic(const std::string& cls, const std::string& method, const std::string& signature,
                 const std::string& arg) {
   JNIEnv* env = currentEnv();
@@ -37,12 +46,13 @@ bool callStatic(const std::string& cls, const std::string& method, const std::st
   jstring text = env->NewStringUTF(arg.c_str());
   if (!text) {
     clearPendingException(env);
+    eng::log("bridge: no Java string for a message to %s.%s", cls.c_str(), method.c_str());
     return false;
   }
   env->CallStaticVoidMethod(gHelperClass, id, text);
-  bool failed = clearPendingException(env);
-  env->DeleteLocalRef(text);
-  return !failed;
+  if (clearPendingException(env)) eng::log("bridge: %s.%s threw; exception cleared", cls.c_str(), method.c_str());
+  (void)text;
+  return true;
 }
 }  // namespace
 
@@ -50,6 +60,7 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
   gVm = vm;
   JNIEnv* env = nullptr;
   if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
+  gHaveAttachedKey = gHaveAttachedKey || pthread_key_create(&gAttachedKey, detachAtThreadExit) == 0;
   jclass local = env->FindClass(msg::javaClass);
   if (local) {
     gHelperClass = static_cast<jclass>(env->NewGlobalRef(local));

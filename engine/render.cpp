@@ -399,7 +399,9 @@ void SdlRenderer::drawPlaceholder(const Item& item, const Sprite& sprite, float 
     if (all.w > 0) quad(item.toPixels, part, disc_, all, rgba(color, item.alpha), false);
     quad(item.toPixels, box, ring_, SDL_Rect{0, 0, kShapePixels, kShapePixels}, line, false);
   }
-  if (!look.label.empty()) drawLabel(item, look.label, box, textColorOn(color));
+  // An image that could not be decoded shows its file name, as a missing one does.
+  const std::string& label = look.label.empty() && sprite.texture() ? sprite.texture()->file() : look.label;
+  if (!label.empty()) drawLabel(item, label, box, textColorOn(color));
 }
 
 void SdlRenderer::drawLabel(const Item& item, const std::string& label, Rect box, Color3 color) {
@@ -431,7 +433,8 @@ void SdlRenderer::drawParticles(const Item& item) {
 CachedTexture* SdlRenderer::textureOf(const Texture* texture) {
   auto it = textures_.find(texture->id());
   if (it == textures_.end()) {
-    SDL_Surface* pixels = texture->pixels();
+    SDL_Surface* pixels = texture->pixels();  // decoded on first draw
+    if (!pixels) return nullptr;               // a damaged image: logged once where it was decoded
     CachedTexture c;
     c.texture = makeTexture(pixels);
     if (!c.texture) {

@@ -3,23 +3,70 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
 #include "engine/files.h"
 #include "engine/log.h"
 
 namespace eng {
 namespace {
 unsigned gTextureIds = 0;
+
+// The whole image as RGBA, or nullptr (SDL_image's error says why).
+SDL_Surface* decode(const std::string& path) {
+  SDL_Surface* decoded = IMG_Load(path.c_str());
+  SDL_Surface* rgba = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (decoded) SDL_FreeSurface(decoded);
+  return rgba;
+}
+
+std::string unreadable(const std::string& path) {
+  return "image \"" + path + "\" could not be read: " + IMG_GetError();
+}
+
+uint32_t bigEndian(const unsigned char* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// The size a PNG's header (signature, then the IHDR chunk) gives; false when the file does not start as a
+// PNG does.
+bool pngSize(const std::string& path, Size* size) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  unsigned char head[24];
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  const bool whole = std::fread(head, 1, sizeof head, f) == sizeof head;
+  std::fclose(f);
+  if (!whole || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+  const uint32_t w = bigEndian(head + 16), h = bigEndian(head + 20);
+  if (w == 0 || h == 0 || w > 0x7fffffff || h > 0x7fffffff) return false;
+  *size = Size(static_cast<float>(w), static_cast<float>(h));
+  return true;
+}
 }  // namespace
 
-Texture::Texture(SDL_Surface* pixels, std::string file) : pixels_(pixels), file_(std::move(file)), id_(++gTextureIds) {}
+Texture::Texture(SDL_Surface* pixels, std::string file)
+    : pixels_(pixels), file_(std::move(file)), id_(++gTextureIds) {
+  if (pixels_) size_ = Size(static_cast<float>(pixels_->w), static_cast<float>(pixels_->h));
+}
+
+Texture::Texture(std::string file, std::string path, Size size)
+    : pixels_(nullptr), file_(std::move(file)), path_(std::move(path)), size_(size), id_(++gTextureIds) {}
 
 Texture::~Texture() {
   if (pixels_) SDL_FreeSurface(pixels_);
 }
 
-Size Texture::size() const {
-  if (!pixels_) return {};
-  return {static_cast<float>(pixels_->w), static_cast<float>(pixels_->h)};
+Size Texture::size() const { return size_; }
+
+SDL_Surface* Texture::pixels() const {
+  if (pixels_ || failed_ || path_.empty()) return pixels_;
+  pixels_ = decode(path_);
+  failed_ = pixels_ == nullptr;
+  if (failed_) TextureCache::instance().reportOnce(file_, unreadable(path_));
+  return pixels_;
 }
 
 TextureCache& TextureCache::instance() {
@@ -27,22 +74,28 @@ TextureCache& TextureCache::instance() {
   return *cache;
 }
 
+void TextureCache::reportOnce(const std::string& file, const std::string& line) {
+  if (reported_.insert(file).second) log("%s", line.c_str());
+}
+
 Texture* TextureCache::addImage(const std::string& file) {
   auto it = textures_.find(file);
   if (it != textures_.end()) return it->second;
   std::string path = file.empty() ? "" : files().fullPath(file);
   if (path.empty()) {
-    if (reported_.insert(file).second) log("image \"%s\" not found", file.c_str());
+    reportOnce(file, "image \"" + file + "\" not found");
     return nullptr;
   }
-  SDL_Surface* decoded = IMG_Load(path.c_str());
-  SDL_Surface* rgba = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-  if (decoded) SDL_FreeSurface(decoded);
-  if (!rgba) {
-    if (reported_.insert(file).second) log("image \"%s\" could not be read: %s", path.c_str(), IMG_GetError());
+  Texture* texture = nullptr;
+  Size size;
+  if (pngSize(path, &size)) {
+    texture = new Texture(file, path, size);
+  } else if (SDL_Surface* rgba = decode(path)) {  // not a PNG: other formats are decoded at once
+    texture = new Texture(rgba, file);
+  } else {
+    reportOnce(file, unreadable(path));
     return nullptr;
   }
-  auto* texture = new Texture(rgba, file);
   textures_.emplace(file, texture);
   return texture;
 }

@@ -104,7 +104,7 @@ def area(name, centre, size):
 def machine():
     w, h = MACHINE_SIZE
     parts = [
-        sprite("screen", (w / 2, h - 40), (200, 46), "#263238", "0.00"),
+        sprite("screen", (w / 2 - 40, h - 40), (150, 46), "#263238", "0.00"),
         sprite("slots", (w / 2, h / 2 + 20), (220, 70), "#90a4ae", ""),
         # the outlines the four buttons are fitted into
         sprite("shadow", (w / 2, 40), (170, 70), "#455a64", "buttons"),
@@ -118,7 +118,7 @@ def scanner():
 
 
 def customer(name, colour, label):
-    bag = sprite("bagHeld", (110, 50), (60, 70), "#a1887f", "bag", visible=False)
+    bag = sprite("bagHeld", (20, 50), (60, 70), "#a1887f", "bag", visible=False)
     # behind the counter top
     return sprite(name, (OFF_RIGHT, CUSTOMER[1]), (130, 190), colour, label, "ellipse", visible=False, z=-2,
                   children=[bag])
@@ -332,7 +332,7 @@ def people_tracks():
         ca, cb = FRAME[come]
         la, lb = FRAME[leave]
         ha, hb = FRAME["charsCome"]
-        back = (CUSTOMER[0] - 110 + 170 * c, CUSTOMER[1])
+        back = (CUSTOMER[0] - 100 + 130 * c, CUSTOMER[1])  # side by side, clear of the sound button
         out.append(t(name, "position", [[ca, OFF_RIGHT, CUSTOMER[1]], [cb, CUSTOMER[0], CUSTOMER[1]],
                                          [la, CUSTOMER[0], CUSTOMER[1]], [lb, OFF_RIGHT, CUSTOMER[1]],
                                          [ha, OFF_RIGHT, CUSTOMER[1]], [hb, back[0], back[1]]]))

@@ -30,6 +30,9 @@ BIN_OUT = (-140, 100)
 WIPER_HOME, TOWEL_HOME = (52.98, 428.79), (58.34, 328.84)
 TOOLS_OUT_DX = -130
 TROLLEY = (385, 125)  # the fruit trolley
+# Its front part sits low, below the middle of the lower fruits ("fruitN3", "fruitN4" rest at y 104-106), so
+# that a child sees every fruit it can pick up.
+TROLLEY_FRONT_DY, TROLLEY_FRONT_H = -48, 34
 TROLLEY_IN_DX = -560
 TROLLEY_OUT_DX = -620
 CUSTOMER_TROLLEY = (520, 105)
@@ -136,7 +139,7 @@ def scene_tracks():
         tracks.append(come_and_go(name, place, "dustBinCome", "basketGoesOut", BIN_OUT[0] - BIN[0], BIN_OUT[0] - BIN[0]))
     for name, place in (("btn1", WIPER_HOME), ("wiper", WIPER_HOME), (" btn2", TOWEL_HOME), ("towel", TOWEL_HOME)):
         tracks.append(come_and_go(name, place, "btnsCome", "btnsGo", TOOLS_OUT_DX, TOOLS_OUT_DX))
-    for name, place in (("trali", TROLLEY), ("trali1", (TROLLEY[0], TROLLEY[1] - 20))):
+    for name, place in (("trali", TROLLEY), ("trali1", (TROLLEY[0], TROLLEY[1] + TROLLEY_FRONT_DY))):
         tracks.append(come_and_go(name, place, "btnsGo", "traliMoveOut", TROLLEY_IN_DX, TROLLEY_OUT_DX))
     for name, home, _, _, _ in FRUITS:
         tracks.append(come_and_go(name, home, "btnsGo", None, TROLLEY_IN_DX))
@@ -189,10 +192,10 @@ def customer(name, colours, label):
                 anchor=[0.5, 0])
 
 
-def trolley(back, front, place, dx, colour):
+def trolley(back, front, place, dx, colour, front_dy=-20, front_h=46):
     x, y = place[0] + dx, place[1]
     return [sprite(back, (x, y), (200, 90), colour, "trolley"),
-            sprite(front, (x, y - 20), (206, 46), shade_hex(colour, 0.7), "", z=0)]
+            sprite(front, (x, y + front_dy), (206, front_h), shade_hex(colour, 0.7), "", z=0)]
 
 
 def shade_hex(colour, k):
@@ -255,7 +258,7 @@ def shop_items():
         out.append(sprite(name, place, (58, 50), colour, label, "ellipse"))
     out += [sprite("dustBin", BIN_OUT, (110, 130), "#607d8b", "bin"), sprite("dusrBin1", shifted(BIN_OUT, 0, -22),
                                                                            (118, 70), "#455a64", "")]
-    out += trolley("trali", "trali1", TROLLEY, TROLLEY_IN_DX, "#90a4ae")
+    out += trolley("trali", "trali1", TROLLEY, TROLLEY_IN_DX, "#90a4ae", TROLLEY_FRONT_DY, TROLLEY_FRONT_H)
     for name, home, slot, label, colour in FRUITS:
         out.append(sprite(name, shifted(home, TROLLEY_IN_DX), (56, 56), colour, label, "ellipse"))
     for i, (_, _, slot, _, _) in enumerate(FRUITS):

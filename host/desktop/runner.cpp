@@ -50,7 +50,8 @@ struct Seen {
   long frame;
 };
 
-// Everything observed since launch; the expectations that look back read from the last mark on.
+// Everything observed since the last mark (or launch); the expectations that look back read no further, so
+// a mark drops what came before it and a long session does not grow without bound.
 class EventLog {
  public:
   void add(const eng::Event& e, long frame) {
@@ -59,20 +60,19 @@ class EventLog {
   }
   void mark() {
     std::lock_guard<std::mutex> lock(mutex_);
-    mark_ = seen_.size();
+    seen_.clear();
   }
   std::vector<Seen> sinceMark(eng::Ev kind) const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<Seen> out;
-    for (size_t i = mark_; i < seen_.size(); ++i)
-      if (seen_[i].event.kind == kind) out.push_back(seen_[i]);
+    for (const Seen& s : seen_)
+      if (s.event.kind == kind) out.push_back(s);
     return out;
   }
 
  private:
   mutable std::mutex mutex_;
   std::vector<Seen> seen_;
-  size_t mark_ = 0;
 };
 
 // The expectations that look for one event kind since the mark, by one text field of it.

@@ -1,15 +1,10 @@
-// The windowed game. Input reaches the game on the frame model of the recorder (host/desktop/recorder.h): at
-// most one touch a frame, the back key pressed in one frame and released in the next. That is what lets a
-// recorded session replay headless to the same trace; at 30 frames a second nobody feels it.
+// The windowed game: SDL window and renderer, the real-time frame loop, sound, the Java stand-in.
 #include "host/desktop/window.h"
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <deque>
-#include <map>
 #include <memory>
 #include <set>
 
@@ -29,6 +24,7 @@
 #include "host/desktop/overlay.h"
 #include "host/desktop/recorder.h"
 #include "host/desktop/sdl_audio.h"
+#include "host/desktop/window_input.h"
 
 namespace host {
 namespace {
@@ -36,16 +32,6 @@ namespace {
 constexpr const char* kTitle = "Market Day";
 constexpr int kNoWindow = 3;         // exit status: no display or no renderer
 constexpr double kMaxLagFrames = 5;  // further behind than this, the loop stops catching up
-constexpr int kMouseTouch = 0;       // the touch id of the mouse
-
-// One piece of input waiting for its frame.
-struct Input {
-  enum class Kind { Touch, Back, Background, Foreground };
-  Kind kind;
-  eng::TouchPhase phase = eng::TouchPhase::Began;
-  eng::Vec2 pixels{};  // renderer output pixels, origin top-left
-  int id = 0;
-};
 
 class Window {
  public:
@@ -65,16 +51,8 @@ class Window {
   void shutDown();
 
   void poll();
-  void onWindowEvent(const SDL_WindowEvent& e);
-  void onMouse(const SDL_Event& e);
-  void onFinger(const SDL_TouchFingerEvent& e);
-  void onKey(const SDL_KeyboardEvent& e);
-  void queueTouch(eng::TouchPhase phase, eng::Vec2 pixels, int id);
-  eng::Vec2 windowToPixels(int x, int y) const;
-  int fingerTouchId(SDL_FingerID finger, bool begin);
-
   void deliver();
-  void deliverTouch(const Input& in);
+  void deliverTouch(const GameInput& in);
   bool blocked(eng::TouchPhase phase, int id);
   void frame();
   void close();
@@ -89,12 +67,8 @@ class Window {
   std::unique_ptr<JavaStandIn> standIn_;
   Recorder recorder_;
   bool launched_ = false;
-  std::deque<Input> queue_;
-  bool releaseBack_ = false;  // the back key was pressed last frame and is released this frame
-  bool backBlocked_ = false;  // the press came while a card covered the screen
-  bool mouseDown_ = false;
-  bool background_ = false;  // minimised (as queued, not yet necessarily delivered)
-  std::map<SDL_FingerID, int> fingers_;
+  WindowInput input_;
+  bool backBlocked_ = false;  // the back key went down while a card covered the screen
   std::set<int> blockedTouches_;
   long framesShown_ = 0;
 };
@@ -283,149 +257,50 @@ void Window::saveShot() {
     std::fprintf(stderr, "marketday: window shot %s\n", options_.windowShot.c_str());
 }
 
-// ---- input from SDL
+// ---- input
 
 void Window::poll() {
   for (SDL_Event e; SDL_PollEvent(&e);) {
-    switch (e.type) {
-      case SDL_QUIT:
-        close();
-        return;
-      case SDL_WINDOWEVENT:
-        onWindowEvent(e.window);
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-      case SDL_MOUSEMOTION:
-        onMouse(e);
-        break;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP:
-        onFinger(e.tfinger);
-        break;
-      case SDL_KEYDOWN:
-        onKey(e.key);
-        break;
-      default:
-        break;
-    }
+    if (e.type == SDL_QUIT) return close();
+    int pw = 1, ph = 1, ww = 1, wh = 1;
+    SDL_GetRendererOutputSize(sdl_, &pw, &ph);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const eng::Size output{static_cast<float>(pw), static_cast<float>(ph)};
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+      eng::director().setFrameSize(output);
+    input_.onEvent(e, output, {static_cast<float>(ww), static_cast<float>(wh)});
   }
 }
 
-void Window::onWindowEvent(const SDL_WindowEvent& e) {
-  if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
-    eng::director().setFrameSize({static_cast<float>(w), static_cast<float>(h)});
-  }
-  // A minimised window is the app in the background.
-  const bool minimised = e.event == SDL_WINDOWEVENT_MINIMIZED, restored = e.event == SDL_WINDOWEVENT_RESTORED;
-  if ((minimised && !background_) || (restored && background_)) {
-    background_ = minimised;
-    queue_.push_back({minimised ? Input::Kind::Background : Input::Kind::Foreground});
-  }
-}
-
-// Window coordinates to the renderer's pixels (they differ on high-density screens).
-eng::Vec2 Window::windowToPixels(int x, int y) const {
-  int ww = 1, wh = 1, pw = 1, ph = 1;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  SDL_GetRendererOutputSize(sdl_, &pw, &ph);
-  return {static_cast<float>(x) * pw / std::max(ww, 1), static_cast<float>(y) * ph / std::max(wh, 1)};
-}
-
-void Window::onMouse(const SDL_Event& e) {
-  if (e.button.which == SDL_TOUCH_MOUSEID) return;  // SDL's copy of a finger, which comes on its own
-  if (e.type == SDL_MOUSEMOTION) {
-    if (mouseDown_) queueTouch(eng::TouchPhase::Moved, windowToPixels(e.motion.x, e.motion.y), kMouseTouch);
-    return;
-  }
-  if (e.button.button != SDL_BUTTON_LEFT) return;
-  const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-  if (down == mouseDown_) return;
-  mouseDown_ = down;
-  queueTouch(down ? eng::TouchPhase::Began : eng::TouchPhase::Ended, windowToPixels(e.button.x, e.button.y),
-             kMouseTouch);
-}
-
-// Fingers get the smallest touch id that no finger (and no held mouse button) uses, as on a phone.
-int Window::fingerTouchId(SDL_FingerID finger, bool begin) {
-  auto found = fingers_.find(finger);
-  if (found != fingers_.end() || !begin) return found == fingers_.end() ? -1 : found->second;
-  std::set<int> used;
-  for (const auto& [f, id] : fingers_) used.insert(id);
-  if (mouseDown_) used.insert(kMouseTouch);
-  int id = 0;
-  while (used.count(id)) ++id;
-  fingers_[finger] = id;
-  return id;
-}
-
-void Window::onFinger(const SDL_TouchFingerEvent& e) {
-  int id = fingerTouchId(e.fingerId, e.type == SDL_FINGERDOWN);
-  if (id < 0) return;
-  int w = 1, h = 1;
-  SDL_GetRendererOutputSize(sdl_, &w, &h);
-  static constexpr std::pair<Uint32, eng::TouchPhase> kPhases[] = {{SDL_FINGERDOWN, eng::TouchPhase::Began},
-                                                                   {SDL_FINGERMOTION, eng::TouchPhase::Moved},
-                                                                   {SDL_FINGERUP, eng::TouchPhase::Ended}};
-  for (const auto& [type, phase] : kPhases)
-    if (type == e.type) queueTouch(phase, {e.x * w, e.y * h}, id);
-  if (e.type == SDL_FINGERUP) fingers_.erase(e.fingerId);
-}
-
-// Escape and Backspace stand for the Android back key; holding it down does not repeat it.
-void Window::onKey(const SDL_KeyboardEvent& e) {
-  static constexpr SDL_Keycode kBackKeys[] = {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK};
-  if (e.repeat) return;
-  for (SDL_Keycode key : kBackKeys)
-    if (e.keysym.sym == key) queue_.push_back({Input::Kind::Back});
-}
-
-// A move replaces a move of the same touch still waiting, so a fast mouse never falls behind the game.
-void Window::queueTouch(eng::TouchPhase phase, eng::Vec2 pixels, int id) {
-  Input in{Input::Kind::Touch, phase, pixels, id};
-  if (phase == eng::TouchPhase::Moved && !queue_.empty()) {
-    Input& last = queue_.back();
-    if (last.kind == Input::Kind::Touch && last.phase == eng::TouchPhase::Moved && last.id == id) {
-      last = in;
-      return;
-    }
-  }
-  queue_.push_back(in);
-}
-
-// ---- input to the game
-
-// What takes no frame goes at once; then at most one touch or back key.
 void Window::deliver() {
-  if (releaseBack_) {
-    releaseBack_ = false;
-    if (!backBlocked_) eng::director().dispatcher().dispatchKey(eng::KeyCode::Back, false);
-    return;
-  }
-  while (!queue_.empty()) {
-    Input in = queue_.front();
-    queue_.pop_front();
-    if (in.kind == Input::Kind::Touch) return deliverTouch(in);
-    if (in.kind == Input::Kind::Back) {
-      recorder_.keyBack(eng::director().frames());
-      backBlocked_ = standIn_->blocksInput();
-      if (!backBlocked_) eng::director().dispatcher().dispatchKey(eng::KeyCode::Back, true);
-      releaseBack_ = true;
-      return;
+  using Kind = GameInput::Kind;
+  for (const GameInput& in : input_.nextFrame()) {
+    const long frame = eng::director().frames();
+    switch (in.kind) {
+      case Kind::Touch:
+        deliverTouch(in);
+        break;
+      case Kind::BackPressed:
+        recorder_.keyBack(frame);
+        backBlocked_ = standIn_->blocksInput();
+        if (!backBlocked_) eng::director().dispatcher().dispatchKey(eng::KeyCode::Back, true);
+        break;
+      case Kind::BackReleased:
+        if (!backBlocked_) eng::director().dispatcher().dispatchKey(eng::KeyCode::Back, false);
+        break;
+      case Kind::Background:
+        recorder_.command("background", frame);
+        appDelegate()->applicationDidEnterBackground();
+        break;
+      case Kind::Foreground:
+        recorder_.command("foreground", frame);
+        appDelegate()->applicationWillEnterForeground();
+        break;
     }
-    const bool background = in.kind == Input::Kind::Background;
-    recorder_.command(background ? "background" : "foreground", eng::director().frames());
-    if (background)
-      appDelegate()->applicationDidEnterBackground();
-    else
-      appDelegate()->applicationWillEnterForeground();
   }
 }
 
-void Window::deliverTouch(const Input& in) {
+void Window::deliverTouch(const GameInput& in) {
   eng::Vec2 design = eng::director().convertToGL(in.pixels);
   recorder_.touch(in.phase, design, in.id, eng::director().frames());
   if (!blocked(in.phase, in.id)) eng::director().dispatcher().dispatchTouch(in.phase, in.id, in.pixels);

@@ -132,7 +132,8 @@ void GamePlayScenePayment::lookUpNodes() {
   dust = root->need("dust");
   Node* particle = root->need("dustParticle");
   dustParticle = dynamic_cast<eng::ParticleSystem*>(particle);
-  if (!dustParticle && !particle->isStandIn()) eng::log("payment.csb: node \"dustParticle\" is not a particle system");
+  if (!dustParticle && !particle->isStandIn())
+    eng::log("payment.csb: node \"dustParticle\" is not a particle system");
   lockDummy = root->need("lockDummy");
   lock = root->need("lock");
   lockPart = root->need("lockPart");
@@ -168,14 +169,15 @@ void GamePlayScenePayment::setUpItems() {
     addItem(Kind::SlotChip, i, 0, numbered("chip", i + 1), &slotChipEnabled[i], &slotChipDragged[i],
             kSlotChipHomes[i]);
   for (int i = 0; i < kButtons; ++i)
-    addItem(Kind::Button, i, 0, numbered(" butn", i + 1), &buttonEnabled[i], &buttonDragged[i], kButtonHomes[i]);
+    addItem(Kind::Button, i, 0, numbered(" butn", i + 1), &buttonEnabled[i], &buttonDragged[i],
+            kButtonHomes[i]);
   for (int c = 0; c < kCustomers; ++c) {
-    const payment::Customer& info = kCustomerTable[c];
+    const payment::Customer* info = &kCustomerTable[c];
     for (int i = 0; i < kNotes; ++i)
-      addItem(Kind::Note, i, c, info.notes[i], &noteEnabled[c][i], &noteDragged[c][i], kNoteHomes[i]);
+      addItem(Kind::Note, i, c, info->notes[i], &noteEnabled[c][i], &noteDragged[c][i], kNoteHomes[i]);
     for (int i = 0; i < kGoods; ++i)
-      addItem(Kind::Goods, i, c, info.goods[i], &goodsEnabled[c][i], &goodsDragged[c][i], kGoodsHomes[i]);
-    addItem(Kind::Bag, 0, c, info.bag, &bagEnabled[c], &bagDragged[c], kBagHome);
+      addItem(Kind::Goods, i, c, info->goods[i], &goodsEnabled[c][i], &goodsDragged[c][i], kGoodsHomes[i]);
+    addItem(Kind::Bag, 0, c, info->bag, &bagEnabled[c], &bagDragged[c], kBagHome);
   }
   auto order = [this](const ItemRef* refs, size_t n, std::vector<Item*>* out) {
     for (size_t i = 0; i < n; ++i) out->push_back(find(refs[i].kind, refs[i].index));
@@ -218,9 +220,9 @@ void GamePlayScenePayment::onEntered() {
   loadAd::onEntered();
   stopAllEffect();
   runAction(eng::seq(frame.introAction([this] {
-                       playEffect("sounds/collection/speaking/start.mp3", false);
-                       play("btnGridCome");
-                     }),
+    playEffect("sounds/collection/speaking/start.mp3", false);
+    play("btnGridCome");
+  }),
                      at({{kTowelOpensAt, [this] {
                             loop("towelAni");
                             towelEnabled = true;
@@ -281,7 +283,8 @@ bool GamePlayScenePayment::pickAny(Kind kind, int count, int c, eng::Vec2 p) {
 
 // Notes, then goods, then the bag; any hit ends the touch's handling.
 bool GamePlayScenePayment::pickCustomerItems(int c, eng::Vec2 p) {
-  return pickAny(Kind::Note, kNotes, c, p) || pickAny(Kind::Goods, kGoods, c, p) || pickAny(Kind::Bag, 1, c, p);
+  return pickAny(Kind::Note, kNotes, c, p) || pickAny(Kind::Goods, kGoods, c, p) ||
+         pickAny(Kind::Bag, 1, c, p);
 }
 
 bool GamePlayScenePayment::pick(Item& item, eng::Vec2 p) {
@@ -296,7 +299,7 @@ bool GamePlayScenePayment::pick(Item& item, eng::Vec2 p) {
 
 void GamePlayScenePayment::pickExtras(const Item& item) {
   Node* node = item.node;
-  const payment::Customer& info = kCustomerTable[item.customer];
+  const payment::Customer* info = &kCustomerTable[item.customer];
   CustomerNodes& parts = customer[item.customer];
   switch (item.kind) {
     case Kind::Towel:
@@ -326,7 +329,7 @@ void GamePlayScenePayment::pickExtras(const Item& item) {
       for (Node* raised : {parts.yellow, parts.green, node}) raised->setLocalZOrder(kPickedZ);
       break;
     case Kind::Goods:
-      pauseAt(info.goodsFrame);
+      pauseAt(info->goodsFrame);
       for (Node* raised : {find(Kind::Bag, 0, item.customer)->node, parts.bagPart, node})
         raised->setLocalZOrder(kPickedZ);
       break;
@@ -341,7 +344,7 @@ void GamePlayScenePayment::follow(Item& item, eng::Vec2 p) {
   if (!*item.enabled || !*item.dragged) return;
   item.node->setPosition(toRoot(p));
   frame.burstStop();
-  if (dropped(item, p)) land(item, p);
+  if (dropped(item, p)) land(item);
 }
 
 bool GamePlayScenePayment::dropped(const Item& item, eng::Vec2 p) const {
@@ -367,7 +370,7 @@ bool GamePlayScenePayment::dropped(const Item& item, eng::Vec2 p) const {
   return false;
 }
 
-void GamePlayScenePayment::land(Item& item, eng::Vec2) {
+void GamePlayScenePayment::land(const Item& item) {
   switch (item.kind) {
     case Kind::Towel:
       return rub();
@@ -428,8 +431,9 @@ void GamePlayScenePayment::cleaningDone() {
   Node* towel = find(Kind::Towel, 0)->node;
   towel->runAction(eng::seq(
       eng::call([this] { playEffect("sounds/payment/speaking/cashing-machine-cleaning-done.mp3", false); }),
-      eng::moveTo(kReturnSeconds, kTowelHome), eng::call([towel] { towel->setScale(kTowelRestScale, kTowelRestScale); }),
-      eng::delay(1), eng::call([this] {
+      eng::moveTo(kReturnSeconds, kTowelHome),
+      eng::call([towel] { towel->setScale(kTowelRestScale, kTowelRestScale); }), eng::delay(1),
+      eng::call([this] {
         play("handMove2");
         keyEnabled = true;
       })));
@@ -441,9 +445,9 @@ void GamePlayScenePayment::releaseTowel(Item& item) {
   if (dustParticle) dustParticle->stopSystem();
   cleaningSoundOn = towelDragged = false;
   Node* towel = item.node;
-  eng::Action* back = towel->runAction(
-      eng::seq(eng::moveTo(kReturnSeconds, kTowelHome),
-               eng::call([towel] { towel->setScale(kTowelRestScale, kTowelRestScale); }), eng::delay(kReturnSeconds)));
+  eng::Action* back = towel->runAction(eng::seq(
+      eng::moveTo(kReturnSeconds, kTowelHome),
+      eng::call([towel] { towel->setScale(kTowelRestScale, kTowelRestScale); }), eng::delay(kReturnSeconds)));
   back->setTag(kReturnTag);
 }
 
@@ -464,8 +468,9 @@ void GamePlayScenePayment::releaseKey(Item& item) {
   stopAllEffect();
   if (dustParticle) dustParticle->stopSystem();
   cleaningSoundOn = keyDragged = false;
-  eng::Action* back = item.node->runAction(eng::seq(eng::moveTo(kReturnSeconds, kKeyHome), eng::delay(kReturnSeconds),
-                                                    eng::call([this] { loop("handMove2"); })));
+  eng::Action* back =
+      item.node->runAction(eng::seq(eng::moveTo(kReturnSeconds, kKeyHome), eng::delay(kReturnSeconds),
+                                    eng::call([this] { loop("handMove2"); })));
   back->setTag(kReturnTag);
 }
 
@@ -559,9 +564,8 @@ void GamePlayScenePayment::buttonFitted(int i) {
        }},
       {kScanHintAt,
        [this, early] {
-         frame.hand->setVisible(true);
+         showHintAtScanner();
          if (!early) scanStepEnabled[0] = true;
-         frame.hand->setPosition(kHintAtScanner);
        }},
   }));
 }
@@ -585,9 +589,9 @@ void GamePlayScenePayment::scan(int c, eng::Vec2 p) {
 }
 
 eng::ActionPtr GamePlayScenePayment::scanSequence(int c, int k) {
-  const payment::Customer& info = kCustomerTable[c];
-  auto scanning = [this, &info, k] {
-    play(info.scannerOn[k]);
+  const payment::Customer* info = &kCustomerTable[c];
+  auto scanning = [this, info, k] {
+    play(info->scannerOn[k]);
     playEffect("sounds/payment/while-checking.mp3", false);
   };
   if (k + 1 < kScanStepsPerCustomer) {
@@ -595,30 +599,29 @@ eng::ActionPtr GamePlayScenePayment::scanSequence(int c, int k) {
     return at({
         {0, scanning},
         {kScanDoneAt,
-         [this, &info, k] {
-           play(info.itemCome[k]);
+         [this, info, k] {
+           play(info->itemCome[k]);
            stopAllEffect();
          }},
         {kNextScanAt,
          [this, next] {
-           frame.hand->setVisible(true);
+           showHintAtScanner();
            scanStepEnabled[next] = true;
-           frame.hand->setPosition(kHintAtScanner);
          }},
     });
   }
   return at({
       {0, scanning},
       {kScanDoneAt,
-       [this, &info, c] {
+       [this, info, c] {
          stopAllEffect();
          raiseCounterParts(c);
-         play(info.receiptOut);
+         play(info->receiptOut);
          playEffect("sounds/payment/slip-coming.mp3", false);
        }},
       {kNotesHintAt,
-       [this, &info] {
-         play(info.notesHint);
+       [this, info] {
+         play(info->notesHint);
          playEffect("sounds/payment/speaking/cash-payment-screen-come.mp3", false);
        }},
       {kNotesOpenAt,
@@ -635,73 +638,72 @@ void GamePlayScenePayment::raiseCounterParts(int c) {
 }
 
 void GamePlayScenePayment::notePaid(int c, int i) {
-  const payment::Customer& info = kCustomerTable[c];
+  const payment::Customer* info = &kCustomerTable[c];
   noteEnabled[c][i] = noteDragged[c][i] = false;
   ++noteCount[c];
   customer[c].yellow->setLocalZOrder(kAboveZ);
-  runPath(find(Kind::Note, i, c)->node, kNotePaths[i], info.noteSounds[i], false);
+  runPath(find(Kind::Note, i, c)->node, kNotePaths[i], info->noteSounds[i], false);
   if (noteCount[c] != kNotes) return;
   noteCount[c] = kNotes + 1;
-  bool late = i == info.lateNote;
+  bool late = i == info->lateNote;
   runAction(at({
       {kMoneyDoneAt,
-       [this, &info, c, late] {
-         play(info.moneyDone);
-         if (late) playEffect(info.lateNoteSound, false);
+       [this, info, c, late] {
+         play(info->moneyDone);
+         if (late) playEffect(info->lateNoteSound, false);
          for (int n = 0; n < kNotes; ++n) find(Kind::Note, n, c)->node->setVisible(false);
        }},
-      {kBagComesAt, [this, &info] { play(info.bagCome); }},
+      {kBagComesAt, [this, info] { play(info->bagCome); }},
       {kGoodsOpenAt,
-       [this, &info, c] {
-         play(info.goodsHint);
+       [this, info, c] {
+         play(info->goodsHint);
          for (bool& enabled : goodsEnabled[c]) enabled = true;
        }},
   }));
 }
 
 void GamePlayScenePayment::goodsPacked(int c, int i) {
-  const payment::Customer& info = kCustomerTable[c];
+  const payment::Customer* info = &kCustomerTable[c];
   goodsEnabled[c][i] = goodsDragged[c][i] = false;
   ++goodsCount[c];
   customer[c].bagPart->setLocalZOrder(kAboveZ);
-  runPath(find(Kind::Goods, i, c)->node, kGoodsPaths[i], info.goodsSounds[i], true);
+  runPath(find(Kind::Goods, i, c)->node, kGoodsPaths[i], info->goodsSounds[i], true);
   if (goodsCount[c] != kGoods) return;
   goodsCount[c] = kGoods + 1;
   runAction(at({
-      {kCustomerComesAt, [this, &info] { play(info.customerCome); }},
+      {kCustomerComesAt, [this, info] { play(info->customerCome); }},
       {kBagOpensAt,
-       [this, &info, c] {
-         loop(info.bagHint);
+       [this, info, c] {
+         loop(info->bagHint);
          bagEnabled[c] = true;
        }},
   }));
 }
 
 void GamePlayScenePayment::bagHandedOver(int c) {
-  const payment::Customer& info = kCustomerTable[c];
+  const payment::Customer* info = &kCustomerTable[c];
   bagEnabled[c] = bagDragged[c] = false;
   bool last = c + 1 == kCustomers;
   std::vector<eng::TimedStep> steps = {
       {0,
-       [this, &info] {
-         play(info.moveOut);
-         for (const char* sound : info.moveOutSounds) {
+       [this, info] {
+         play(info->moveOut);
+         for (const char* sound : info->moveOutSounds) {
            if (sound) playEffect(sound, false);
          }
        }},
       {kCustomerGoneAt,
-       [this, &info, last] {
+       [this, info, last] {
          frame.explosion->resetSystem();
-         play(info.afterMoveOut);
+         play(info->afterMoveOut);
          if (last) frame.enableCamera();
        }},
   };
   if (!last) {
     int next = (c + 1) * kScanStepsPerCustomer;
     steps.push_back({kNextCustomerScanAt, [this, next] {
-                       frame.hand->setVisible(true);
+                       showHintAtScanner();
                        scanStepEnabled[next] = true;
-                       frame.hand->setPosition(kHintAtScanner);
                      }});
   }
   runAction(at(std::move(steps)));

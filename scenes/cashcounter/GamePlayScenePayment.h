@@ -11,6 +11,7 @@
 #include "engine/events.h"
 #include "engine/timeline.h"
 #include "engine/widgets.h"
+#include "scenes/cashcounter/PaymentTables.h"
 #include "scenes/frame/ActivityFrame.h"
 
 class GamePlayScenePayment : public loadAd {
@@ -33,7 +34,8 @@ class GamePlayScenePayment : public loadAd {
   void onEntered() override;
   void onScreenShot(bool succeeded, const std::string& path);
 
-  // ---- scene state (all clear when built). Enabled: the item reacts to a touch; dragged: the child holds it.
+  // ---- scene state (all clear when built). Enabled: the item reacts to a touch; dragged: the child holds
+  // it.
   bool towelEnabled = false, towelDragged = false;
   bool cleaningSoundOn = false;
   bool keyEnabled = false, keyDragged = false;
@@ -94,7 +96,7 @@ class GamePlayScenePayment : public loadAd {
   void pickExtras(const Item& item);
   void follow(Item& item, eng::Vec2 p);
   bool dropped(const Item& item, eng::Vec2 p) const;
-  void land(Item& item, eng::Vec2 p);
+  void land(const Item& item);
   void release(Item& item);
   bool pickAny(Kind kind, int count, int customer, eng::Vec2 p);
   bool pickCustomerItems(int c, eng::Vec2 p);
@@ -123,7 +125,7 @@ class GamePlayScenePayment : public loadAd {
   void play(const char* animation);
   void loop(const char* animation);
   void pauseAt(int frame);
-  void runPath(eng::Node* node, const struct PathStep* steps, const char* const* sounds, bool hideAtEnd);
+  void runPath(eng::Node* node, const payment::Path& path, const payment::Sounds& sounds, bool hideAtEnd);
 
   eng::Node* root = nullptr;
   bool rootAdded = false;
@@ -143,5 +145,6 @@ class GamePlayScenePayment : public loadAd {
   eng::Node* charDummy = nullptr;
   eng::Node* sceneHand = nullptr;  // "hand" of the scene file
   CustomerNodes customer[kCustomers];
-  std::vector<Item> items;  // every draggable item, in the order they are set up
+  std::vector<Item> items;                     // every draggable item, in the order they are set up
+  std::vector<Item*> moveOrder, releaseOrder;  // the orders in which moves and releases serve them
 };

@@ -32,7 +32,8 @@ constexpr Vec2 kKeyChoiceHomes[] = {
     {760.90f, 148.99f}, {646.91f, 152.73f}, {524.90f, 148.94f}, {407.15f, 146.27f}, {279.50f, 149.86f}};
 constexpr int kOpeningKey = 1;  // "key2"
 
-constexpr Vec2 kSlotChipHomes[] = {{465.94f, 87.90f}, {552.78f, 64.39f}, {832.49f, 185.18f}, {707.01f, 85.31f}};
+constexpr Vec2 kSlotChipHomes[] = {
+    {465.94f, 87.90f}, {552.78f, 64.39f}, {832.49f, 185.18f}, {707.01f, 85.31f}};
 constexpr Vec2 kButtonHomes[] = {{84.32f, 477.02f}, {85.64f, 361.26f}, {84.28f, 247.06f}, {89.08f, 131.68f}};
 
 // One step of the path an item runs after a good drop: a move, a scale or a turn (degrees, clockwise).
@@ -55,7 +56,8 @@ struct Placed {
 
 constexpr Placed kSlotChipPaths[] = {
     {{move(0.5f, {740.86f, 299.69f}), move(0.5f, {740.86f, 279.69f}), kEnd}, {nullptr}},
-    {{move(0.5f, {643.20f, 354.21f}), scale(0.2f, 1), move(0.5f, {643.20f, 334.21f}), kEnd}, {kPlacedSound, nullptr}},
+    {{move(0.5f, {643.20f, 354.21f}), scale(0.2f, 1), move(0.5f, {643.20f, 334.21f}), kEnd},
+     {kPlacedSound, nullptr}},
     {{move(0.4f, {567, 382}), move(0.5f, {567.37f, 361.22f}), kEnd}, {kPlacedSound, nullptr}},
     {{move(0.5f, {582.21f, 244.33f}), move(0.5f, {582.21f, 224.33f}), kEnd}, {kPlacedSound, nullptr}},
 };
@@ -104,7 +106,7 @@ struct Customer {
   const char* green;
   const char* notes[4];
   Sounds noteSounds[4];
-  int lateNote;              // the note that, paid last, adds lateNoteSound to moneyDone; -1: none
+  int lateNote;  // the note that, paid last, adds lateNoteSound to moneyDone; -1: none
   const char* lateNoteSound;
   const char* moneyDone;
   const char* bagCome;

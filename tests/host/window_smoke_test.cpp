@@ -43,15 +43,15 @@ class WindowSmoke : public ::testing::Test {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
   std::string game(const std::string& args) {
-    return std::string("'") + MARKETDAY_BINARY + "' --mute --data '" + dir_ + "/data' " + args;
+    return std::string("'") + MARKETDAY_BINARY + "' --mute --data '" + dir_ + "/data' " + args + " >/dev/null";
   }
   std::string dir_, err_;
 };
 
 TEST_F(WindowSmoke, ShowsTheGameRecordsAndQuitsAfterItsFrames) {
   const std::string shot = dir_ + "/window.png", record = dir_ + "/session.play";
-  ASSERT_EQ(shell(kXvfb + game("--quit-after-frames 90 --window-shot '" + shot + "' --record '" + record + "'")),
-            0)
+  ASSERT_EQ(
+      shell(kXvfb + game("--quit-after-frames 90 --window-shot '" + shot + "' --record '" + record + "'")), 0)
       << err_;
   EXPECT_NE(err_.find("marketday: window 960x640 on x11"), std::string::npos) << err_;
 
@@ -64,8 +64,8 @@ TEST_F(WindowSmoke, ShowsTheGameRecordsAndQuitsAfterItsFrames) {
   // 90 frames, then the close the window got: a replay runs the same session to its end.
   const std::string session = readFile(record);
   EXPECT_NE(session.find("\nframes 90\nclose\n"), std::string::npos) << session;
-  EXPECT_EQ(shell(std::string("'") + MARKETDAY_BINARY + "' --headless --script '" + record + "' --data '" + dir_ +
-                  "/replay' >/dev/null"),
+  EXPECT_EQ(shell(std::string("'") + MARKETDAY_BINARY + "' --headless --script '" + record + "' --data '" +
+                  dir_ + "/replay' >/dev/null"),
             0)
       << err_;
 }
@@ -75,6 +75,24 @@ TEST_F(WindowSmoke, ClosingTheWindowEndsTheGameWithStatusZero) {
   const std::string line =
       kXvfb + "sh -c \"" + game("") + " & pid=\\$!; sleep 3; kill -TERM \\$pid; wait \\$pid; exit \\$?\"";
   EXPECT_EQ(shell(line), 0) << err_;
+}
+
+// A click and Escape sent to the window (xdotool) arrive as a touch in design units and the back key, and
+// are recorded so; skipped without xdotool.
+TEST_F(WindowSmoke, MouseAndEscapeReachTheGameAsTouchAndBackKey) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  const std::string record = dir_ + "/input.play";
+  const std::string line =
+      kXvfb + "sh -c \"" + game("--record '" + record + "'") +
+      " & pid=\\$!; sleep 3; w=\\$(xdotool search --sync --name 'Market Day' | head -n 1);"
+      " xdotool mousemove --window \\$w 240 480 click 1 key --window \\$w Escape; sleep 1;"
+      " kill -TERM \\$pid; wait \\$pid\"";
+  ASSERT_EQ(shell(line), 0) << err_;
+  const std::string session = readFile(record);
+  // Window pixel (240, 480) of 960 x 640 is design (240, 160): y grows upwards in design units.
+  EXPECT_NE(session.find("down 240 160 0\nup 240 160 0\n"), std::string::npos) << session;
+  EXPECT_NE(session.find("key back\n"), std::string::npos) << session;
+  EXPECT_EQ(session.substr(session.size() - 6), "close\n") << session;
 }
 
 TEST_F(WindowSmoke, WithoutADisplayItSaysSoAndGivesItsOwnStatus) {

@@ -2,6 +2,7 @@
 #include <jni.h>
 
 #include <string>
+#include <thread>
 
 #include "bridge/NDKHelper.h"
 #include "engine/ref.h"
@@ -41,4 +42,15 @@ extern "C" JNIEXPORT void JNICALL Java_co_pebblewick_marketday_TestHooks_send(JN
     if (i % 1000 == 999) eng::drainAutoreleasePool();
   }
   eng::drainAutoreleasePool();
+}
+
+// Sends one message from a thread the JVM has never seen: the bridge must attach it (and detach it when it
+// ends).
+extern "C" JNIEXPORT void JNICALL Java_co_pebblewick_marketday_TestHooks_sendFromNewThread(JNIEnv* env, jclass,
+                                                                                          jstring name) {
+  std::string n = text(env, name);
+  std::thread([&n] {
+    SendMessageWithParams(n.c_str(), nullptr);
+    eng::drainAutoreleasePool();
+  }).join();
 }

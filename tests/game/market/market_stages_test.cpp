@@ -163,6 +163,20 @@ TEST_F(MarketStagesTest, WiperCountsByFingerTowelByBox) {
   EXPECT_EQ(node("water1")->opacity(), 254);
 }
 
+// The trolley's front part is drawn above the fruit: it may hide the bottom of a fruit, never most of it.
+TEST_F(MarketStagesTest, EveryTrolleyFruitShowsAboveTheTrolleyFront) {
+  toWebs();
+  playWebs();
+  playWater();
+  eng::Rect front = node("trali1")->worldBoundingBox();
+  for (int n = 1; n <= 4; ++n) {
+    eng::Rect fruit = node(numbered("fruitN", n))->worldBoundingBox();
+    float w = std::max(0.0f, std::min(fruit.maxX(), front.maxX()) - std::max(fruit.minX(), front.minX()));
+    float h = std::max(0.0f, std::min(fruit.maxY(), front.maxY()) - std::max(fruit.minY(), front.minY()));
+    EXPECT_LT(w * h, 0.5f * fruit.size.width * fruit.size.height) << "fruitN" << n;
+  }
+}
+
 TEST_F(MarketStagesTest, AFruitCountsOnlyOnItsOwnSlot) {
   GamePlaySceneShopping* market = toWebs();
   playWebs();

@@ -18,6 +18,8 @@ public final class AndroidNDKHelper {
   public static synchronized void RecieveCppMessage(String json) {
     count++;
     if (recording) received.add(json);
+    // A receiver that fails must not leave an exception pending in the library's thread.
+    if (json.contains("\"throwInJava\"")) throw new IllegalStateException("test receiver throws");
   }
 
   static synchronized List<String> snapshot() {

@@ -49,6 +49,23 @@ public final class BridgeTest {
         && got.get(0).equals("{\"calling_method_name\":\"loadAdMobInterstitial\",\"calling_method_params\":{\"bundleid\":\"loadADMob\"}}")
         && got.get(1).equals("{\"calling_method_name\":\"showAd\"}"), "outgoing text is exact: " + got);
 
+    AndroidNDKHelper.received.clear();
+    int threadsBefore = Thread.getAllStackTraces().size();
+    for (int i = 0; i < 20; i++) TestHooks.sendFromNewThread("showAd");
+    got = AndroidNDKHelper.snapshot();
+    check(got.size() == 20 && got.get(19).equals("{\"calling_method_name\":\"showAd\"}"),
+        "a native thread the JVM has not seen reaches Java: " + got.size());
+    int threadsAfter = Thread.getAllStackTraces().size();
+    check(threadsAfter <= threadsBefore, "threads the bridge attached are gone when they end: " + threadsBefore
+        + " before, " + threadsAfter + " after");
+
+    AndroidNDKHelper.received.clear();
+    TestHooks.send("throwInJava", null, 1);
+    TestHooks.send("showAd", null, 1);
+    got = AndroidNDKHelper.snapshot();
+    check(got.size() == 2 && got.get(1).equals("{\"calling_method_name\":\"showAd\"}"),
+        "a receiver that throws leaves no exception behind: " + got);
+
     AndroidNDKHelper.recording = false;
     int before = AndroidNDKHelper.count;
     TestHooks.send("showAd", null, 100000);

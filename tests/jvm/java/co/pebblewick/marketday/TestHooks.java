@@ -6,4 +6,5 @@ public final class TestHooks {
   public static native int storedInt(String key);
   public static native boolean hasKey(String key);
   public static native void send(String name, String bundle, int count);
+  public static native void sendFromNewThread(String name);
 }

@@ -1,0 +1,127 @@
+// Images are measured from their PNG header when a sprite is made and decoded when first drawn.
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "engine/render.h"
+#include "engine/sprite.h"
+#include "render_testing.h"
+
+namespace {
+
+using render_testing::describe;
+using render_testing::near;
+using render_testing::Picture;
+using render_testing::RenderTest;
+using render_testing::Rgb;
+using render_testing::Scratch;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+constexpr Rgb kRed{255, 0, 0}, kYellow{255, 255, 0}, kPlaceholderGrey{200, 200, 200};
+
+std::string bytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class TextureTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    renderer.reset(eng::Renderer::createOffscreen(960, 640));
+    ASSERT_NE(renderer, nullptr);
+    scene = stage(nullptr);
+  }
+  void TearDown() override {
+    RenderTest::TearDown();
+    renderer.reset();
+  }
+  eng::Sprite* show(const std::string& file) {
+    eng::Sprite* s = eng::Sprite::create(file);
+    s->setPosition(480, 320);
+    s->setScale(50);
+    scene->addChild(s);
+    return s;
+  }
+  Picture shoot() {
+    renderer->drawFrame();
+    EXPECT_TRUE(renderer->savePNG(scratch.file("frame.png")));
+    return Picture(scratch.file("frame.png"));
+  }
+  // A copy of a test image under a name no other test uses (failures are logged once per file).
+  std::string copyOf(const std::string& name, const std::string& bytes) {
+    std::string path = scratch.file(name);
+    write(path, bytes);
+    return path;
+  }
+
+  Scratch scratch;
+  std::unique_ptr<eng::Renderer> renderer;
+  eng::Scene* scene = nullptr;
+};
+
+TEST_F(TextureTest, APngIsMeasuredWhenMadeAndDecodedWhenFirstDrawn) {
+  eng::Sprite* sprite = show("render_quads.png");
+  ASSERT_TRUE(sprite->hasImage());
+  EXPECT_EQ(sprite->contentSize().width, 4);
+  EXPECT_EQ(sprite->contentSize().height, 4);
+  frames(3);  // stepping without a renderer never needs the pixels
+  EXPECT_FALSE(sprite->texture()->isDecoded());
+  // Emptying the cache before the first draw leaves the sprite its image.
+  eng::TextureCache::instance().removeAllTextures();
+  Picture picture = shoot();
+  EXPECT_TRUE(sprite->texture()->isDecoded());
+  ASSERT_TRUE(picture.ok());
+  EXPECT_TRUE(near(picture.atDesign(430, 370), kRed)) << describe(picture.atDesign(430, 370));
+  EXPECT_TRUE(near(picture.atDesign(530, 270), kYellow)) << describe(picture.atDesign(530, 270));
+  EXPECT_THAT(logs(), IsEmpty());
+}
+
+// The header is whole, the image data after it is not: found only when drawn, logged once, and the
+// sprite keeps its size and shows a placeholder.
+TEST_F(TextureTest, ADamagedPngBodyIsLoggedOnceAndDrawnAsAPlaceholder) {
+  const std::string good = bytesOf(std::string(MARKETDAY_TEST_DATA) + "/engine/data/render_quads.png");
+  ASSERT_GT(good.size(), 40u);
+  const std::string path = copyOf("damaged.png", good.substr(0, 33) + std::string(40, '\x5a'));
+  eng::Sprite* sprite = show(path);
+  ASSERT_TRUE(sprite->hasImage());
+  EXPECT_EQ(sprite->contentSize().width, 4);
+  EXPECT_THAT(logs(), IsEmpty());
+  Picture picture = shoot();
+  shoot();
+  shoot();
+  EXPECT_THAT(logs(), ElementsAre(StartsWith("image \"" + path + "\" could not be read: ")));
+  ASSERT_TRUE(picture.ok());
+  // A corner of the 200 x 200 placeholder, clear of its label and outline.
+  EXPECT_TRUE(near(picture.atDesign(400, 390), kPlaceholderGrey)) << describe(picture.atDesign(400, 390));
+}
+
+// Files that are not there or are no PNG at all are still reported when the sprite is made.
+TEST_F(TextureTest, AMissingOrNonPngFileIsReportedWhenTheSpriteIsMade) {
+  const std::string text = copyOf("words.png", "not an image at all, just words");
+  const std::string shortPng = copyOf("short.png", std::string("\x89PNG\r\n\x1a\n", 8));
+  struct Case {
+    std::string file, line;
+  } cases[] = {
+      {"render_nowhere.png", "image \"render_nowhere.png\" not found"},
+      {text, "image \"" + text + "\" could not be read: "},
+      {shortPng, "image \"" + shortPng + "\" could not be read: "},
+  };
+  for (const Case& c : cases) {
+    events_.clear();
+    eng::Sprite* sprite = eng::Sprite::create(c.file);
+    EXPECT_FALSE(sprite->hasImage()) << c.file;
+    EXPECT_EQ(sprite->contentSize().width, 64) << c.file;
+    EXPECT_THAT(logs(), ElementsAre(StartsWith(c.line))) << c.file;
+  }
+}
+
+}  // namespace
