@@ -54,15 +54,34 @@ double lastGameTime(const std::string& trace) {
   return at == std::string::npos ? 0 : std::strtod(last.c_str() + at + 4, nullptr);
 }
 
+const char* const kGnuTime = "/usr/bin/time";
+
+// What GNU time wrote on its last line (kilobytes; a line before it may note the exit status).
+double peakKilobytes(const std::string& file) {
+  std::ifstream in(file);
+  std::string line, last;
+  while (std::getline(in, line))
+    if (!line.empty()) last = line;
+  return std::strtod(last.c_str(), nullptr);
+}
+
 Run play(const std::string& script) {
   Run run;
   run.script = script;
   char pattern[] = "/tmp/marketday-walk-XXXXXX";
   if (!mkdtemp(pattern)) return run;
   const std::string work = pattern, trace = work + "/trace.jsonl";
-  std::vector<std::string> args = {MARKETDAY_BINARY, "--headless",   "--script", script,
-                                   "--trace",        trace,          "--data",   work + "/data",
-                                   "--shots",        work + "/shots"};
+  // A child's peak as wait4 reports it includes this process's own, inherited over the exec: GNU time,
+  // small itself, forks the game and reports the game's own.
+  const std::string rss = work + "/peak-kb";
+  const bool timed = access(kGnuTime, X_OK) == 0;
+  std::vector<std::string> args;
+  if (timed) args = {kGnuTime, "--format=%M", "--output=" + rss};
+  for (const std::string& a :
+       {std::string(MARKETDAY_BINARY), std::string("--headless"), std::string("--script"), script,
+        std::string("--trace"), trace, std::string("--data"), work + "/data", std::string("--shots"),
+        work + "/shots"})
+    args.push_back(a);
   for (const std::string& option : headerOptions(script)) args.push_back(option);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -79,7 +98,7 @@ Run play(const std::string& script) {
     if (wait4(pid, &status, 0, &usage) == pid) {
       run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      run.peakMegabytes = usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+      run.peakMegabytes = (timed ? peakKilobytes(rss) : usage.ru_maxrss) / 1024.0;
       run.gameSeconds = lastGameTime(trace);
     }
   }

@@ -50,8 +50,9 @@ bool callStatic(const std::string& cls, const std::string& method, const std::st
     return false;
   }
   env->CallStaticVoidMethod(gHelperClass, id, text);
-  if (clearPendingException(env)) eng::log("bridge: %s.%s threw; exception cleared", cls.c_str(), method.c_str());
-  (void)text;
+  if (clearPendingException(env))
+    eng::log("bridge: %s.%s threw; exception cleared", cls.c_str(), method.c_str());
+  env->DeleteLocalRef(text);
   return true;
 }
 }  // namespace
@@ -73,9 +74,8 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
   return JNI_VERSION_1_6;
 }
 
-extern "C" JNIEXPORT void JNICALL Java_co_pebblewick_marketday_AndroidNDKHelper_CPPNativeCallHandler(JNIEnv* env,
-                                                                                                   jclass,
-                                                                                                   jstring json) {
+extern "C" JNIEXPORT void JNICALL
+Java_co_pebblewick_marketday_AndroidNDKHelper_CPPNativeCallHandler(JNIEnv* env, jclass, jstring json) {
   if (!json) return;
   const char* text = env->GetStringUTFChars(json, nullptr);
   if (!text) return;

@@ -16,6 +16,7 @@
 #include "engine/internal.h"
 #include "engine/log.h"
 #include "engine/node.h"
+#include "engine/png.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
 #include "engine/widgets.h"
@@ -434,7 +435,7 @@ CachedTexture* SdlRenderer::textureOf(const Texture* texture) {
   auto it = textures_.find(texture->id());
   if (it == textures_.end()) {
     SDL_Surface* pixels = texture->pixels();  // decoded on first draw
-    if (!pixels) return nullptr;               // a damaged image: logged once where it was decoded
+    if (!pixels) return nullptr;              // a damaged image: logged once where it was decoded
     CachedTexture c;
     c.texture = makeTexture(pixels);
     if (!c.texture) {
@@ -527,10 +528,12 @@ bool SdlRenderer::savePNG(const std::string& path) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
-  bool ok = shot &&
-            SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0 &&
-            IMG_SavePNG(shot, path.c_str()) == 0;
-  if (!ok) log("renderer: cannot write %s: %s", path.c_str(), SDL_GetError());
+  std::string error;
+  bool ok =
+      shot && SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0;
+  if (!ok) error = SDL_GetError();
+  ok = ok && writeRgbPng(path, w, h, static_cast<const uint8_t*>(shot->pixels), shot->pitch, &error);
+  if (!ok) log("renderer: cannot write %s: %s", path.c_str(), error.c_str());
   SDL_FreeSurface(shot);
   return ok;
 }

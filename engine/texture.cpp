@@ -3,12 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/png.h"
 
 namespace eng {
 namespace {
@@ -26,25 +23,6 @@ std::string unreadable(const std::string& path) {
   return "image \"" + path + "\" could not be read: " + IMG_GetError();
 }
 
-uint32_t bigEndian(const unsigned char* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-// The size a PNG's header (signature, then the IHDR chunk) gives; false when the file does not start as a
-// PNG does.
-bool pngSize(const std::string& path, Size* size) {
-  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  unsigned char head[24];
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  const bool whole = std::fread(head, 1, sizeof head, f) == sizeof head;
-  std::fclose(f);
-  if (!whole || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
-  const uint32_t w = bigEndian(head + 16), h = bigEndian(head + 20);
-  if (w == 0 || h == 0 || w > 0x7fffffff || h > 0x7fffffff) return false;
-  *size = Size(static_cast<float>(w), static_cast<float>(h));
-  return true;
-}
 }  // namespace
 
 Texture::Texture(SDL_Surface* pixels, std::string file)
@@ -87,9 +65,9 @@ Texture* TextureCache::addImage(const std::string& file) {
     return nullptr;
   }
   Texture* texture = nullptr;
-  Size size;
-  if (pngSize(path, &size)) {
-    texture = new Texture(file, path, size);
+  int w = 0, h = 0;
+  if (readPngSize(path, &w, &h)) {
+    texture = new Texture(file, path, Size(static_cast<float>(w), static_cast<float>(h)));
   } else if (SDL_Surface* rgba = decode(path)) {  // not a PNG: other formats are decoded at once
     texture = new Texture(rgba, file);
   } else {

@@ -55,7 +55,7 @@ class TextureCache {
 
  private:
   std::map<std::string, Texture*> textures_;  // one reference each
-  std::set<std::string> reported_;             // files whose failure was logged
+  std::set<std::string> reported_;            // files whose failure was logged
 };
 
 }  // namespace eng

@@ -154,7 +154,7 @@ def customer_items(c):
     goods = [sprite("fruit%s%d" % (s, i + 1), (OFF_LEFT, p[1]), (70, 50), shapes[i][0], shapes[i][1],
                     shapes[i][2], visible=False) for i, p in enumerate(GOODS)]
     bag = sprite("bag" + ("1" if c == 0 else "11"), (BAG[0], -100), (110, 120), "#bcaaa4", "bag", visible=False)
-    front = sprite("bagPart" + ("1" if c == 0 else "11"), (BAG[0], -130), (110, 60), "#8d6e63", "",
+    front = sprite("bagPart" + ("1" if c == 0 else "11"), (BAG[0], -130), (110, 46), "#8d6e63", "",
                    visible=False)
     receipt = sprite("receipt" + ("1" if c == 0 else "11"), (REGISTER[0], 440), (70, 90), "#fafafa", "bill",
                      visible=False, z=-1)
@@ -311,7 +311,7 @@ def customer_tracks(c):
     out.append(shown(bag, (ba, True), (start("boyMoveOut1" if c == 0 else "boyMoveOut11"), False)))
     out.append(t(bag, "position", [[ba, BAG[0], -100], [bb, BAG[0], BAG[1]]]))
     out.append(shown(front, (ba, True)))
-    out.append(t(front, "position", [[ba, BAG[0], -130], [bb, BAG[0], BAG[1] - 30]]))
+    out.append(t(front, "position", [[ba, BAG[0], -130], [bb, BAG[0], BAG[1] - 37]]))
     ma, mb = FRAME[d("moneyDone1")]
     out.append(t("green" + s, "scale", [[ma, 1, 1], [(ma + mb) / 2, 1.06, 1.06], [mb, 1, 1]]))
     return out

@@ -206,7 +206,7 @@ void Window::shutDown() {
   if (window_) SDL_DestroyWindow(window_);
   sdl_ = nullptr;
   window_ = nullptr;
-  if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (sdlVideo_) SDL_Quit();  // all of SDL: also what it opened on the side (D-Bus)
   sdlVideo_ = false;
 }
 

@@ -44,16 +44,17 @@ const FrameConfig kFrame = {
 
 // Opening, counted from the end of the intro popup.
 constexpr double kTowelOpensAt = 1.2;
-// Stage sequences, counted from the drop (or tap) that starts them.
-constexpr double kKeyFoundAt = 1.8333, kLockGoneAt = 2.8333, kChipOpensAt = 3.8333;
-constexpr double kChipHintAt = 0.7, kSlotChipsOpenAt = 1.4;
-constexpr double kChipsPadAfter = 0.7;
-constexpr double kButtonsComeAt = 1, kButtonsOpenAt = 2;
-constexpr double kMachineReadyAt = 1.2, kGoodsComeAt = 1.7, kScanHintAt = 2.7;
-constexpr double kScanDoneAt = 3, kNextScanAt = 4, kNotesHintAt = 4.5, kNotesOpenAt = 5.5;
-constexpr double kMoneyDoneAt = 1.2, kBagComesAt = 3.1, kGoodsOpenAt = 4.1;
-constexpr double kCustomerComesAt = 1.2, kBagOpensAt = 3.2;
-constexpr double kCustomerGoneAt = 2.2, kNextCustomerScanAt = 3.2;
+// Stage sequences, counted from the drop (or tap) that starts them; each sum is one wait of the chain.
+constexpr double kKeyFoundAt = 1.8333, kLockGoneAt = kKeyFoundAt + 1, kChipOpensAt = kLockGoneAt + 1;
+constexpr double kChipHintAt = 0.7, kSlotChipsOpenAt = kChipHintAt + 0.7;
+constexpr double kChipsPadAfter = 0.7;  // after "chipDone"
+constexpr double kButtonsComeAt = 1, kButtonsOpenAt = kButtonsComeAt + 1;
+constexpr double kMachineReadyAt = 1.2, kGoodsComeAt = kMachineReadyAt + 0.5, kScanHintAt = kGoodsComeAt + 1;
+constexpr double kScanDoneAt = 3, kNextScanAt = kScanDoneAt + 1;
+constexpr double kNotesHintAt = kScanDoneAt + 1.5, kNotesOpenAt = kNotesHintAt + 1;
+constexpr double kMoneyDoneAt = 1.2, kBagComesAt = kMoneyDoneAt + 1.9, kGoodsOpenAt = kBagComesAt + 1;
+constexpr double kCustomerComesAt = 1.2, kBagOpensAt = kCustomerComesAt + 2;
+constexpr double kCustomerGoneAt = 2.2, kNextCustomerScanAt = kCustomerGoneAt + 1;
 
 // The orders in which a move and a release serve the items of the counter; the customers' notes, goods
 // and bag follow, customer by customer, in the same order for both.

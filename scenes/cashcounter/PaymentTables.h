@@ -47,7 +47,7 @@ constexpr PathStep scale(float s, float factor) { return {PathStep::Scale, s, {f
 constexpr PathStep rotate(float s, float degrees) { return {PathStep::Rotate, s, {degrees, 0}}; }
 constexpr PathStep kEnd{PathStep::End, 0, {0, 0}};
 using Path = std::array<PathStep, 4>;
-using Sounds = std::array<const char*, 3>;  // null-terminated
+using Sounds = std::array<const char*, 3>;  // unused places are null
 
 struct Placed {
   Path path;

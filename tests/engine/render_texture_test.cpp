@@ -108,10 +108,11 @@ TEST_F(TextureTest, ADamagedPngBodyIsLoggedOnceAndDrawnAsAPlaceholder) {
 TEST_F(TextureTest, AMissingOrNonPngFileIsReportedWhenTheSpriteIsMade) {
   const std::string text = copyOf("words.png", "not an image at all, just words");
   const std::string shortPng = copyOf("short.png", std::string("\x89PNG\r\n\x1a\n", 8));
+  const std::string nowhere = scratch.file("nowhere.png");
   struct Case {
     std::string file, line;
   } cases[] = {
-      {"render_nowhere.png", "image \"render_nowhere.png\" not found"},
+      {nowhere, "image \"" + nowhere + "\" not found"},
       {text, "image \"" + text + "\" could not be read: "},
       {shortPng, "image \"" + shortPng + "\" could not be read: "},
   };

@@ -18,23 +18,24 @@ std::string text(JNIEnv* env, jstring s) {
 }  // namespace
 
 extern "C" JNIEXPORT jboolean JNICALL Java_co_pebblewick_marketday_TestHooks_storedBool(JNIEnv* env, jclass,
-                                                                                      jstring key) {
+                                                                                        jstring key) {
   return eng::store().getBool(text(env, key), false) ? JNI_TRUE : JNI_FALSE;
 }
 
 extern "C" JNIEXPORT jint JNICALL Java_co_pebblewick_marketday_TestHooks_storedInt(JNIEnv* env, jclass,
-                                                                                 jstring key) {
+                                                                                   jstring key) {
   return eng::store().getInt(text(env, key), -1);
 }
 
 extern "C" JNIEXPORT jboolean JNICALL Java_co_pebblewick_marketday_TestHooks_hasKey(JNIEnv* env, jclass,
-                                                                                  jstring key) {
+                                                                                    jstring key) {
   return eng::store().has(text(env, key)) ? JNI_TRUE : JNI_FALSE;
 }
 
 // Sends `count` messages from native code within one call (the local reference table must not grow).
-extern "C" JNIEXPORT void JNICALL Java_co_pebblewick_marketday_TestHooks_send(JNIEnv* env, jclass, jstring name,
-                                                                             jstring bundle, jint count) {
+extern "C" JNIEXPORT void JNICALL Java_co_pebblewick_marketday_TestHooks_send(JNIEnv* env, jclass,
+                                                                              jstring name, jstring bundle,
+                                                                              jint count) {
   std::string n = text(env, name);
   std::string b = bundle ? text(env, bundle) : std::string();
   for (jint i = 0; i < count; ++i) {
@@ -46,8 +47,9 @@ extern "C" JNIEXPORT void JNICALL Java_co_pebblewick_marketday_TestHooks_send(JN
 
 // Sends one message from a thread the JVM has never seen: the bridge must attach it (and detach it when it
 // ends).
-extern "C" JNIEXPORT void JNICALL Java_co_pebblewick_marketday_TestHooks_sendFromNewThread(JNIEnv* env, jclass,
-                                                                                          jstring name) {
+extern "C" JNIEXPORT void JNICALL Java_co_pebblewick_marketday_TestHooks_sendFromNewThread(JNIEnv* env,
+                                                                                           jclass,
+                                                                                           jstring name) {
   std::string n = text(env, name);
   std::thread([&n] {
     SendMessageWithParams(n.c_str(), nullptr);

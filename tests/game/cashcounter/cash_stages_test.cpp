@@ -10,7 +10,7 @@
 namespace {
 
 using cash_testing::CashTest;
-constexpr double kFrame = 1.0 / 30;
+constexpr double kFrame = 1.0 / 30;  // seconds
 
 // ---- the offer of the unlock video
 
@@ -79,7 +79,25 @@ TEST_F(CashTest, RubbingCountsMovesOverTheDustAndALiftKeepsTheOpacity) {
   EXPECT_FALSE(scene->keyEnabled);
   wait(0.2);
   EXPECT_TRUE(scene->keyEnabled);
-  EXPECT_NEAR(timeOf("anim handMove2") - done, 1.4 + kFrame, 1e-3);
+  EXPECT_NEAR(timeOf("anim handMove2") - done, 1.4, 1e-3);
+}
+
+// An item picked again while it still slides back follows the finger, not the rest of the slide.
+TEST_F(CashTest, AnItemPickedAgainDuringItsSlideBackStaysUnderTheFinger) {
+  GamePlayScenePayment* scene = start();
+  wait(5.6);
+  down(point("towel"));
+  move({300, 560});
+  up({300, 560});
+  frames(3);
+  down(point("towel"));
+  move({200, 560});
+  wait(0.6);  // the finger rests; the slide back would have ended by now
+  EXPECT_TRUE(scene->towelDragged);
+  EXPECT_NEAR(node("towel")->positionX(), 200, 0.01);
+  EXPECT_NEAR(node("towel")->positionY(), 560, 0.01);
+  EXPECT_FLOAT_EQ(node("towel")->scaleX(), 0.1f);
+  up({200, 560});
 }
 
 // ---- stage 5: the last chip decides the wait
@@ -99,8 +117,8 @@ TEST_P(LastChipTest, ChipDoneWaitsLongerOnlyAfterChip2) {
   EXPECT_EQ(scene->slotChipCount, 5);
   wait(2.5);
   double expected = last == 2 ? 1.5 : 1.2;
-  EXPECT_NEAR(timeOf("anim chipDone") - dropAt, expected + kFrame, 1e-3);
-  EXPECT_NEAR(timeOf("anim btnsAni") - dropAt, expected + 0.7 + kFrame, 1e-3);
+  EXPECT_NEAR(timeOf("anim chipDone") - dropAt, expected, 1e-3);
+  EXPECT_NEAR(timeOf("anim btnsAni") - dropAt, expected + 0.7, 1e-3);
   EXPECT_TRUE(scene->padEnabled);
 }
 
@@ -126,7 +144,7 @@ TEST_P(LastButtonTest, ScanStepOneOpensWithItemComeOnlyAfterButton1) {
   EXPECT_FALSE(scene->scanStepEnabled[0]);
   wait(2 * kFrame);
   EXPECT_TRUE(scene->scanStepEnabled[0]);
-  EXPECT_NEAR(timeOf("anim itemCome1") - dropAt, 1.7 + kFrame, 1e-3);
+  EXPECT_NEAR(timeOf("anim itemCome1") - dropAt, 1.7, 1e-3);
   wait(1.1);
   EXPECT_TRUE(node("hintHand")->isVisible());
   EXPECT_FALSE(node(" butn1")->isVisible());
@@ -158,7 +176,7 @@ TEST_P(LastNoteTest, OnlyTheSecondCustomersSecondNoteAddsExp4ToMoneyDone) {
   EXPECT_EQ(scene->noteCount[c.customer], 5);
   wait(1.25);
   std::string done = c.customer == 0 ? "anim moneyDone1" : "anim moneyDone11";
-  ASSERT_NEAR(timeOf(done) - dropAt, 1.2 + kFrame, 1e-3);
+  ASSERT_NEAR(timeOf(done) - dropAt, 1.2, 1e-3);
   bool late = c.customer == 1 && c.last == 2;
   EXPECT_EQ(timeOf("effect sounds/exp/4.mp3"), late ? timeOf(done) : -1);
   for (int n = 1; n <= 4; ++n) EXPECT_FALSE(node(note(c.customer, n))->isVisible()) << n;
@@ -179,7 +197,6 @@ TEST_F(CashTest, AMissingSceneFileIsLoggedAndTheSceneStillRuns) {
   GamePlayScenePayment* scene = start();
   ASSERT_NE(scene, nullptr);
   wait(6);
-  tap("payment.csb");
   down({480, 320});
   move({500, 300});
   up({500, 300});

@@ -389,4 +389,31 @@ TEST_F(DressUpTest, AFailedCaptureRestoresTheSceneAndLeavesTheCardParked) {
   EXPECT_TRUE(eng::store().getBool(keys::touchState, false));
 }
 
+// Without its scene files and images the scene still builds, enters and answers touches: each missing
+// file and node gives its log line, and the stand-ins take the touches.
+TEST_F(DressUpTest, MissingSceneFilesAreLoggedAndThePlayGoesOn) {
+  eng::files().setAssetsRoot(::testing::TempDir() + "no-such-assets");
+  auto* layer = start<GamePlaySceneDressUp4>();
+  frames(2);
+  tap(layer, layer->categoryButtons[DressUpScene::kDresses]);
+  tap(layer, layer->icons[DressUpScene::kDresses][0]);
+  frames(16);
+  tap(layer, layer->frame.camera);
+  frames(3);
+  tap(layer, layer->frame.photoCard->getChildByName("save"));
+  frames(30);
+  std::vector<std::string> logs = texts(eng::Ev::Log);
+  auto logged = [&logs](const std::string& part) {
+    for (const std::string& line : logs)
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(logged("dressUp4.csb"));
+  EXPECT_TRUE(logged("boy2ForDress.csb"));
+  EXPECT_TRUE(logged("\"girl1ForDress\""));
+  tap(layer, layer->frame.next);
+  frames(20);
+  EXPECT_EQ(eng::store().getBool(keys::enableCakeMaking, true), false);
+}
+
 }  // namespace

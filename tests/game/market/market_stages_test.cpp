@@ -163,6 +163,56 @@ TEST_F(MarketStagesTest, WiperCountsByFingerTowelByBox) {
   EXPECT_EQ(node("water1")->opacity(), 254);
 }
 
+// Picking a tool up restarts the dirt's particles and the first move on the dirt stops them; the looping
+// sound starts once per wipe and again after the finger was lifted.
+TEST_F(MarketStagesTest, EachWipeRestartsParticlesAndSound) {
+  toWebs();
+  auto active = [this](const char* name) {
+    return dynamic_cast<eng::ParticleSystem*>(node(name))->isActive();
+  };
+  const char* const kSound = "effect sounds/shopping/spider-cleaning.mp3";
+  for (int wipe = 0; wipe < 2; ++wipe) {
+    SCOPED_TRACE("wipe " + std::to_string(wipe + 1));
+    mark();
+    down(point("wiper"));
+    EXPECT_TRUE(active("circle3") && active("circle4"));
+    EXPECT_EQ(count(kSound), 0);
+    move(point("spider1"));
+    move(point("spider2"));
+    EXPECT_FALSE(active("circle3") || active("circle4"));
+    EXPECT_EQ(count(kSound), 1);
+    up(point("spider2"));
+    EXPECT_TRUE(saw("stop-effects"));
+    wait(1);
+  }
+  EXPECT_EQ(node("spider1")->opacity(), 251);
+}
+
+// The second customer's items open 4 s after the first customer's sixth item, while she walks out.
+TEST_F(MarketStagesTest, SecondCustomerOpensFourSecondsAfterTheSixthItem) {
+  GamePlaySceneShopping* market = toFirstCustomer();
+  serve("dumyyF", "trali4", {1, 2, 2, 3, 3});
+  eng::Vec2 from = point("dumyyF3"), to = point("trali4");
+  down(from);
+  double gaveAt = -1;
+  for (int i = 1; i <= 10 && gaveAt < 0; ++i) {
+    double before = eng::director().time();  // the move is handled before the next frame
+    move(from + (to - from) * (i / 10.0f));
+    if (market->firstCustomerCount == 7) gaveAt = before;
+  }
+  ASSERT_GE(gaveAt, 0);
+  up(to);
+  wait(gaveAt + 4 - 1.0 / 30 - eng::director().time());
+  EXPECT_FALSE(market->secondCustomerItemEnabled[0]);
+  frames(1);
+  for (int k : {0, 1, 3}) EXPECT_TRUE(market->secondCustomerItemEnabled[k]) << "fr" << k + 1;
+  for (int k : {2, 4, 5}) EXPECT_FALSE(market->secondCustomerItemEnabled[k]) << "fr" << k + 1;
+  EXPECT_TRUE(saw("anim shopping customerOut"));
+  EXPECT_FALSE(saw("anim shopping traliCome2"));
+  down(point("dumyyFr1"));
+  EXPECT_TRUE(market->secondCustomerItemDragged[0]);
+}
+
 // The trolley's front part is drawn above the fruit: it may hide the bottom of a fruit, never most of it.
 TEST_F(MarketStagesTest, EveryTrolleyFruitShowsAboveTheTrolleyFront) {
   toWebs();

@@ -1,5 +1,7 @@
 // The launch sequence and the scene base chain: banner squeeze, touch lock, sound button, pulses, eyes.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/AppDelegate.h"
 #include "base/exitMenu.h"
@@ -56,12 +58,42 @@ TEST_F(BaseTest, LaunchBuildsTheFirstSceneThenWritesItsKeysAndAsksForABanner) {
   EXPECT_EQ(received_, std::vector<std::string>{R"({"calling_method_name":"loadAdMobBanner"})"});
   EXPECT_EQ(texts(eng::Ev::Scene), std::vector<std::string>{"Policy"});
   EXPECT_FLOAT_EQ(eng::director().animationInterval(), 1.0f / 30);
+  EXPECT_EQ(eng::director().viewName(), "thisGame");
+  EXPECT_FALSE(eng::director().displayStats());
+
+  // The keys of the application come after the first scene's, the banner request after both, and the first
+  // scene is run last.
+  std::vector<std::string> order;
+  for (const eng::Event& e : events_) {
+    if (e.kind == eng::Ev::Store && (e.a == keys::isAdLoaded || e.a == keys::unityAdLoaded))
+      order.push_back(e.a);
+    if (e.kind == eng::Ev::Store && e.a == keys::unityAdHaveSceen)
+      order.push_back(e.a);  // the first scene's last
+    if (e.kind == eng::Ev::Send) order.push_back("send");
+    if (e.kind == eng::Ev::Scene) order.push_back("run " + e.a);
+  }
+  const std::vector<std::string> expectedOrder = {"unityAdHaveSceen", "isAdLoaded", "unityAdLoaded", "send",
+                                                  "run Policy"};
+  EXPECT_EQ(order, expectedOrder);
 
   // Background and foreground touch neither audio nor keys.
   events_.clear();
   appDelegate()->applicationDidEnterBackground();
   appDelegate()->applicationWillEnterForeground();
   EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(BaseTest, TheStartHookReplacesAnOlderApplicationObject) {
+  android_app_init();
+  android_app_init();
+  ASSERT_NE(appDelegate(), nullptr);
+  EXPECT_EQ(eng::Application::instance(), appDelegate()) << "the new object outlives the deleted old one";
+  EXPECT_EQ(texts(eng::Ev::Log), (std::vector<std::string>{"android_app_init", "android_app_init"}));
+  appDelegate()->initGLContextAttrs();
+  const eng::GLContextAttrs a = eng::Application::glContextAttrs();
+  const int got[] = {a.red, a.green, a.blue, a.alpha, a.depth, a.stencil, a.multisamplingCount};
+  const int want[] = {8, 8, 8, 8, 24, 8, 0};
+  EXPECT_TRUE(std::equal(std::begin(got), std::end(got), std::begin(want)));
 }
 
 TEST_F(BaseTest, BannerSqueezeScalesTheLayerBelowTheBanner) {
@@ -102,6 +134,8 @@ TEST_F(BaseTest, BeforeTheBannerIsKnownTheSqueezeOnlyAsksWhenAllowed) {
 TEST_F(BaseTest, EveryLayerStartsWithTouchesAllowedAndTheStoredMusicSwitch) {
   EXPECT_TRUE(layer()->isSceneTouchEnable()) << "fresh install";
   EXPECT_FLOAT_EQ(eng::Audio::instance().backgroundMusicVolume(), 0.0f) << "soundState absent: music off";
+  layer()->playbackGroundMusic("bg.mp3");
+  EXPECT_TRUE(texts(eng::Ev::Music).empty()) << "with the music off the track is not started at all";
 
   layer()->disableSceneTouch();
   eng::store().setBool(keys::soundState, true);
@@ -109,6 +143,9 @@ TEST_F(BaseTest, EveryLayerStartsWithTouchesAllowedAndTheStoredMusicSwitch) {
   EXPECT_TRUE(next->isSceneTouchEnable());
   EXPECT_TRUE(next->musicOn);
   EXPECT_FLOAT_EQ(eng::Audio::instance().backgroundMusicVolume(), 1.0f);
+  next->playbackGroundMusic("bg.mp3");
+  ASSERT_EQ(texts(eng::Ev::Music), std::vector<std::string>{"bg.mp3"});
+  EXPECT_TRUE(events_.back().flag) << "background music loops";
 }
 
 TEST_F(BaseTest, SoundButtonSwitchesTheMusicOnlyWhileTouchesAreAllowed) {
@@ -133,6 +170,73 @@ TEST_F(BaseTest, SoundButtonSwitchesTheMusicOnlyWhileTouchesAreAllowed) {
   EXPECT_FLOAT_EQ(eng::Audio::instance().backgroundMusicVolume(), 0.0f);
   l->playEffect("sounds/click.mp3", false);
   EXPECT_EQ(texts(eng::Ev::Effect).back(), "sounds/click.mp3") << "effects are never muted";
+}
+
+TEST_F(BaseTest, SoundButtonPressDipsToFourFifthsAndBackWithCubicEasing) {
+  eng::store().setBool(keys::soundState, true);
+  PlainLayer* l = layer();
+  l->addSoundButton(eng::Vec2(900, 600), l);
+  EXPECT_EQ(l->soundItem->position(), eng::Vec2(900, 600));
+  EXPECT_EQ(l->soundItem->normalImage(), "soundOn.png");
+  l->toggleSound();
+  EXPECT_EQ(l->soundItem->normalImage(), "soundOff.png");
+  EXPECT_EQ(l->soundItem->selectedImage(), "soundOff.png");
+  // Frame -> scale: 0.2 s down to 0.8, 0.2 s back to 1.0, each eased cubic in-out (slow start: 4 t^3).
+  const std::pair<int, float> samples[] = {
+      {1, 1.0f - 0.2f * 4 / 216}, {3, 0.9f}, {6, 0.8f}, {9, 0.9f}, {12, 1.0f}};
+  int stepped = 0;
+  for (const auto& [frame, scale] : samples) {
+    frames(frame - stepped);
+    stepped = frame;
+    EXPECT_NEAR(l->soundItem->scale(), scale, 1e-4) << "frame " << frame;
+  }
+  l->toggleSound();
+  EXPECT_EQ(l->soundItem->normalImage(), "soundOn.png");
+  EXPECT_TRUE(eng::store().getBool(keys::soundState, false));
+
+  l->hideSoundBtn();
+  EXPECT_FALSE(l->soundMenu->isVisible());
+  EXPECT_FALSE(l->soundMenu->isEnabled());
+  l->showSoundBtn();
+  EXPECT_TRUE(l->soundMenu->isVisible());
+  EXPECT_TRUE(l->soundMenu->isEnabled());
+}
+
+TEST_F(BaseTest, ShakesSwingToTheOffsetAndBackEachCycle) {
+  PlainLayer* l = layer();
+  struct Case {
+    bool eased;
+    int frames;        // of 1/30 s after the start, with a 0.3 s step
+    eng::Vec2 offset;  // from the start position
+  };
+  // Eased, the whole 0.6 s swing is exponential in-out: a sixth of it in covers 2^-6.67 / 2 of the time,
+  // and a cycle that has just begun is already 2^-11 in (the ease jumps there from 0).
+  const float early = std::pow(2.0f, 10 * (2.0f / 6 - 1)) / 2 * 2;
+  const float restart = std::pow(2.0f, -10);
+  const Case cases[] = {
+      {false, 3, {10.0f / 3, 4.0f / 3}},
+      {false, 9, {10, 4}},
+      {false, 18, {0, 0}},
+      {false, 27, {10, 4}},
+      {true, 3, {10 * early, 4 * early}},
+      {true, 9, {10, 4}},
+      {true, 18, {10 * restart, 4 * restart}},
+      {true, 27, {10, 4}},
+  };
+  for (const Case& c : cases) {
+    eng::Node* node = eng::Node::create();
+    l->addChild(node);
+    node->setPosition(100, 200);
+    if (c.eased) {
+      l->shakeNodeEase(node, 10, 4, 0.3f);
+    } else {
+      l->shakeNode(node, 10, 4, 0.3f);
+    }
+    frames(c.frames);
+    EXPECT_NEAR(node->position().x, 100 + c.offset.x, 1e-3) << c.eased << " after " << c.frames;
+    EXPECT_NEAR(node->position().y, 200 + c.offset.y, 1e-3) << c.eased << " after " << c.frames;
+    node->removeFromParent();
+  }
 }
 
 TEST_F(BaseTest, PulseCycleLastsFourTimesItsStepAndEndsAtTheSecondScale) {
@@ -165,6 +269,7 @@ TEST_F(BaseTest, EyesFollowTheFingerWithinTheirShift) {
   const Case cases[] = {
       {{960, 640}, {483, 323}, "1"}, {{0, 640}, {477, 323}, "2"}, {{0, 0}, {477, 317}, "3"},
       {{960, 0}, {483, 317}, "4"},   {{480, 0}, {480, 320}, "0"},  // straight below: stays where it is
+      {{0, 320}, {480, 320}, "0"},                                 // level with it: stays too
   };
   for (const Case& c : cases) {
     eye->setPosition(rest);
@@ -175,6 +280,26 @@ TEST_F(BaseTest, EyesFollowTheFingerWithinTheirShift) {
     EXPECT_EQ(texts(eng::Ev::Log),
               (std::vector<std::string>{"eye position  = 480.000000,320.000000", c.quadrant}));
   }
+}
+
+TEST_F(BaseTest, EyesInAMovedParentMeasureFromTheirWorldPosition) {
+  PlainLayer* l = layer();
+  eng::Node* head = eng::Node::create();
+  head->setPosition(100, 50);
+  l->addChild(head);
+  eng::Node* eye = eng::Node::create();
+  head->addChild(eye);
+  const eng::Vec2 rest{380, 270};  // (480, 320) in the world
+  eye->setPosition(rest);
+  l->iMover(3, eye, rest, {720, 480});
+  EXPECT_NEAR(eye->position().x, 381.5f, 1e-3) << "3 x (720 - 480) / (960 - 480)";
+  EXPECT_NEAR(eye->position().y, 271.5f, 1e-3) << "3 x (480 - 320) / (640 - 320)";
+  EXPECT_EQ(texts(eng::Ev::Log).back(), "1");
+
+  // Straight above, the eye keeps its own position: neither the rest position nor the world point.
+  eye->setPosition(381, 271);
+  l->iMover(3, eye, rest, {481, 600});
+  EXPECT_EQ(eye->position(), eng::Vec2(381, 271));
 }
 
 TEST_F(BaseTest, ExitLayerSqueezesItsHostOnceMore) {

@@ -15,7 +15,26 @@ std::string unity(const char* n) {
          n + "\"}}";
 }
 
-class BridgeTest : public ShellTest {};
+class BridgeTest : public ShellTest {
+ protected:
+  // The message just delivered wrote no key, sent nothing, logged `logs` and wrote `stderrLine` (a prefix;
+  // nullptr: nothing) to standard error. Clears the record for the next message.
+  void expectDropped(const std::string& what, const char* stderrLine, const std::vector<std::string>& logs) {
+    EXPECT_TRUE(writes().empty()) << what;
+    EXPECT_TRUE(received_.empty()) << what;
+    EXPECT_EQ(texts(eng::Ev::Log), logs) << what;
+    const std::vector<std::string> errors = texts(eng::Ev::Stderr);
+    if (stderrLine) {
+      EXPECT_EQ(errors.size(), 1u) << what;
+      EXPECT_TRUE(!errors.empty() && errors[0].rfind(stderrLine, 0) == 0)
+          << what << ": " << testing::PrintToString(errors);
+    } else {
+      EXPECT_TRUE(errors.empty()) << what;
+    }
+    events_.clear();
+    received_.clear();
+  }
+};
 
 TEST_F(BridgeTest, OutgoingTextIsCompactAsciiAndLeavesOutWhatCannotBeConverted) {
   SendMessageWithParams("showAd", nullptr);
@@ -36,6 +55,26 @@ TEST_F(BridgeTest, OutgoingTextIsCompactAsciiAndLeavesOutWhatCannotBeConverted) 
   EXPECT_EQ(texts(eng::Ev::Send), expected);
 }
 
+TEST_F(BridgeTest, ArraysAreConvertedInOrderWithoutTheirUnconvertibleElements) {
+  auto* inner = eng::DictionaryObject::create();
+  inner->set("b", eng::StringObject::create("c"));
+  auto* list = eng::ArrayObject::create();
+  list->add(eng::StringObject::create("a"));
+  list->add(eng::NumberObject::create(3));
+  list->add(inner);
+  list->add(eng::ArrayObject::create());
+  auto* params = eng::DictionaryObject::create();
+  params->set("list", list);
+  SendMessageWithParams("savePhoto", params);
+  SendMessageWithParams("showAd", eng::NumberObject::create(1));  // no object: no parameters at all
+  eng::drainAutoreleasePool();
+  const std::vector<std::string> expected = {
+      R"({"calling_method_name":"savePhoto","calling_method_params":{"list":["a",{"b":"c"},[]]}})",
+      R"({"calling_method_name":"showAd"})",
+  };
+  EXPECT_EQ(received_, expected);
+}
+
 TEST_F(BridgeTest, AMissingJavaMethodSendsNothing) {
   eng::clearJavaStaticMethods();
   SendMessageWithParams("showAd", nullptr);
@@ -53,6 +92,8 @@ TEST_F(BridgeTest, RewardedVideoNumbersSetTheirKeyAndNothingElse) {
   const Case cases[] = {
       {"abc", {"unityAdLoaded=true"}, "returnFromUnity 0"},        // not a number reads as 0 ...
       {"99999999999999999999", {}, "returnFromUnity 2147483647"},  // ... and a huge one saturates
+      {"-123456789012345678901234567890", {}, "returnFromUnity -2147483648"},
+      {" +12abc", {"video12Viewed=true"}, "returnFromUnity 12"},  // reading stops at the first non-digit
       {"12", {"video12Viewed=true"}, "returnFromUnity 12"},
       {"10", {"video10Viewed=true"}, "returnFromUnity 10"},
       {"33", {"video33Viewed=true"}, "returnFromUnity 33"},
@@ -102,20 +143,33 @@ TEST_F(BridgeTest, BadMessagesAreDroppedWithoutAnyWrite) {
       {R"({"calling_method_name":"somethingElse"})", nullptr, {"in helper"}},
   };
   for (const Case& c : cases) {
-    events_.clear();
-    received_.clear();
     deliver(c.text);
-    EXPECT_TRUE(writes().empty()) << c.text;
-    EXPECT_TRUE(received_.empty()) << c.text;
-    EXPECT_EQ(texts(eng::Ev::Log), c.logs) << c.text;
-    const std::vector<std::string> errors = texts(eng::Ev::Stderr);
-    if (c.stderrLine) {
-      ASSERT_EQ(errors.size(), 1u) << c.text;
-      EXPECT_EQ(errors[0].rfind(c.stderrLine, 0), 0u) << errors[0];
-    } else {
-      EXPECT_TRUE(errors.empty()) << c.text;
-    }
+    expectDropped(c.text, c.stderrLine, c.logs);
   }
+}
+
+// Far beyond any message of the Java part: refused before parsing, with the parse error's line.
+TEST_F(BridgeTest, HugeOrDeeplyNestedMessagesAreRefused) {
+  const std::string banner =
+      R"({"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":"150"})";
+  struct Case {
+    std::string text;
+    const char* stderrLine;
+  };
+  const Case cases[] = {
+      {banner + R"(,"pad":")" + std::string(70000, 'x') + "\"}", "error: on line 1: message too large"},
+      {std::string(33, '[') + std::string(33, ']'), "error: on line 1: message nested too deeply"},
+      {banner + ",\"x\":" + std::string(100000, '{'), "error: on line 1: message too large"},
+      {banner + ",\"x\":" + std::string(40, '['), "error: on line 1: message nested too deeply"},
+  };
+  for (const Case& c : cases) {
+    deliver(c.text);
+    expectDropped(c.text.substr(0, 80), c.stderrLine, {});
+  }
+  // Brackets inside strings do not count, and 32 levels are still taken.
+  deliver(banner + R"(,"n":"{{{{[[[[\"{{{{","d":)" + std::string(31, '[') + std::string(31, ']') + "}");
+  EXPECT_EQ(eng::store().getInt(keys::adData, 0), 150);
+  EXPECT_TRUE(texts(eng::Ev::Stderr).empty());
 }
 
 }  // namespace

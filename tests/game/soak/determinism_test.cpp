@@ -38,8 +38,8 @@ class Determinism : public ::testing::Test {
   int play(const std::string& name) {
     std::string run = dir_ + "/run", out = dir_ + "/" + name;
     std::string command = std::string("'") + MARKETDAY_BINARY + "' --headless --script '" + kWalkthrough +
-                          "' --java sim --seed 7 --data '" + run + "/data' --shots '" + run + "/shots' --trace '" +
-                          run + "/trace.jsonl' >/dev/null 2>'" + out + ".stderr'";
+                          "' --java sim --seed 7 --data '" + run + "/data' --shots '" + run +
+                          "/shots' --trace '" + run + "/trace.jsonl' >/dev/null 2>'" + out + ".stderr'";
     int status = std::system(("mkdir -p '" + run + "' && " + command).c_str());
     std::string move = "mv '" + run + "' '" + out + "'";
     if (std::system(move.c_str()) != 0) ADD_FAILURE() << move;

@@ -23,12 +23,16 @@
 #define SOAK_UNDER_ASAN 1
 #endif
 #endif
+#ifndef SOAK_UNDER_ASAN
+#define SOAK_UNDER_ASAN 0
+#endif
 
 namespace {
 
 constexpr int kRounds = 10;
 constexpr double kAllowedGrowth = 0.10;  // of the resident memory after the first round
 constexpr const char* kSelection = "GamePlaySceneSelection";
+constexpr bool kUnderAsan = SOAK_UNDER_ASAN;
 
 // From launch through the splash and the main menu's play button to the selection scene.
 constexpr const char* kToSelection =
@@ -37,8 +41,8 @@ constexpr const char* kToSelection =
     "tapnode playBtn\n"
     "until scene GamePlaySceneSelection 3\n";
 
-// Free heap pages are handed back first, so that what is measured is memory still held, not what the allocator
-// happens to keep cached from the last scene's textures.
+// Free heap pages are handed back first, so that what is measured is memory still held, not what the
+// allocator happens to keep cached from the last scene's textures.
 long residentBytes() {
   malloc_trim(0);
   long pages = 0, resident = 0;
@@ -78,7 +82,8 @@ TEST(Soak, TenRoundsOfTheActivitiesInOneProcess) {
   // Entries of the selection scene: the first from the main menu, then one after each round.
   std::vector<long> resident;
   eng::ObserverId watch = eng::addObserver([&resident](const eng::Event& e) {
-    eng::setLogEcho(false);  // the runner echoes the log when it writes no trace; ten rounds of it say nothing
+    eng::setLogEcho(
+        false);  // the runner echoes the log when it writes no trace; ten rounds of it say nothing
     if (e.kind == eng::Ev::Entered && e.a == kSelection) resident.push_back(residentBytes());
   });
   std::string errors;
@@ -90,18 +95,19 @@ TEST(Soak, TenRoundsOfTheActivitiesInOneProcess) {
   ASSERT_EQ(status, 0) << errors;
   ASSERT_EQ(resident.size(), static_cast<size_t>(kRounds + 1));
   for (long bytes : resident) ASSERT_GT(bytes, 0) << "cannot read /proc/self/statm";
-  double first = static_cast<double>(resident[1]), last = static_cast<double>(resident[kRounds]);
   std::printf("resident memory at the selection scene, rounds 0 to %d (KiB):", kRounds);
   for (long bytes : resident) std::printf(" %ld", bytes / 1024);
   std::printf("\n");
-#ifdef SOAK_UNDER_ASAN
-  GTEST_LOG_(INFO) << "AddressSanitizer's quarantine holds freed memory: the resident memory is not compared";
-#else
-  EXPECT_LE(last, first * (1 + kAllowedGrowth)) << "after round 1: " << first << " bytes, after round "
-                                                 << kRounds << ": " << last;
-  EXPECT_GE(last, first * (1 - kAllowedGrowth)) << "after round 1: " << first << " bytes, after round "
-                                                 << kRounds << ": " << last;
-#endif
+  if (kUnderAsan) {
+    GTEST_LOG_(INFO)
+        << "AddressSanitizer's quarantine holds freed memory: the resident memory is not compared";
+    return;
+  }
+  double first = static_cast<double>(resident[1]), last = static_cast<double>(resident[kRounds]);
+  EXPECT_LE(last, first * (1 + kAllowedGrowth))
+      << "after round 1: " << first << " bytes, after round " << kRounds << ": " << last;
+  EXPECT_GE(last, first * (1 - kAllowedGrowth))
+      << "after round 1: " << first << " bytes, after round " << kRounds << ": " << last;
 }
 
 }  // namespace
