@@ -1,57 +1,154 @@
 #include "engine/png.h"
 
-#include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace eng {
 
 namespace {
 
+constexpr int kMaxStrips = 4;         // threads that compress one picture
+constexpr int kRowsPerStrip = 64;     // fewer rows are not worth a thread
+constexpr uint8_t kFilterUp = 2;      // each byte minus the one above it: flat art becomes runs of zeros
+constexpr int kCompressionLevel = 1;  // frames are written often and read once: speed over size
+
 uint32_t bigEndian(const unsigned char* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
-// libpng reports through a long jump; the message is kept for the caller's log line.
-struct WriteState {
-  char message[160] = "";
-};
-
-void onError(png_structp png, png_const_charp message) {
-  auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
-  std::snprintf(state->message, sizeof state->message, "%s", message);
-  png_longjmp(png, 1);
+void putBigEndian(uint32_t v, unsigned char* p) {
+  p[0] = static_cast<unsigned char>(v >> 24);
+  p[1] = static_cast<unsigned char>(v >> 16);
+  p[2] = static_cast<unsigned char>(v >> 8);
+  p[3] = static_cast<unsigned char>(v);
 }
 
-void onWarning(png_structp, png_const_charp) {}
+struct Image {
+  int width, height, pitch;
+  const uint8_t* rows;
+};
 
-// Only plain data lives between setjmp and the jumps: no destructor is skipped.
-bool encode(FILE* file, int width, int height, const uint8_t* rows, int pitch, WriteState* state) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state, onError, onWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    std::snprintf(state->message, sizeof state->message, "out of memory");
-    return false;
+// A run of rows compressed as raw deflate data that ends on a byte boundary (or ends the stream), so the
+// strips of one picture can be compressed at once and joined; the checksum of its filtered bytes is
+// combined with the others'.
+struct Strip {
+  int first = 0, count = 0;
+  bool last = false;
+  std::vector<unsigned char> out;
+  uLong adler = 0;
+  uLong length = 0;  // filtered bytes
+  bool ok = false;
+};
+
+void compress(const Image& image, Strip* strip) {
+  const size_t rowBytes = static_cast<size_t>(image.width) * 3;
+  std::vector<unsigned char> line(rowBytes + 1);
+  z_stream z{};
+  if (deflateInit2(&z, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+  strip->length = static_cast<uLong>(line.size() * strip->count);
+  strip->out.resize(deflateBound(&z, strip->length) + 64);  // room for the closing flush too
+  z.next_out = strip->out.data();
+  z.avail_out = static_cast<uInt>(strip->out.size());
+  strip->adler = adler32(0, nullptr, 0);
+  bool ok = true;
+  for (int y = strip->first; ok && y < strip->first + strip->count; ++y) {
+    const uint8_t* row = image.rows + static_cast<size_t>(y) * image.pitch;
+    const uint8_t* above = y > 0 ? row - image.pitch : nullptr;
+    line[0] = kFilterUp;
+    for (size_t i = 0; i < rowBytes; ++i)
+      line[i + 1] = static_cast<unsigned char>(row[i] - (above ? above[i] : 0));
+    strip->adler = adler32(strip->adler, line.data(), static_cast<uInt>(line.size()));
+    z.next_in = line.data();
+    z.avail_in = static_cast<uInt>(line.size());
+    const bool end = y + 1 == strip->first + strip->count;
+    const int flush = !end ? Z_NO_FLUSH : strip->last ? Z_FINISH : Z_SYNC_FLUSH;
+    const int status = deflate(&z, flush);
+    ok = z.avail_in == 0 && (status == Z_OK || (flush == Z_FINISH && status == Z_STREAM_END));
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
+  strip->out.resize(strip->out.size() - z.avail_out);
+  deflateEnd(&z);
+  strip->ok = ok;
+}
+
+// The picture's strips, compressed side by side.
+std::vector<Strip> compressAll(const Image& image) {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int count = std::clamp(std::min(image.height / kRowsPerStrip, cores), 1, kMaxStrips);
+  std::vector<Strip> strips(count);
+  for (int i = 0; i < count; ++i) {
+    strips[i].first = image.height * i / count;
+    strips[i].count = image.height * (i + 1) / count - strips[i].first;
+    strips[i].last = i + 1 == count;
   }
-  png_init_io(png, file);
-  // Level 1 and the "up" filter: about five times faster than the defaults on our frames, for files
-  // about twice the size.
-  png_set_compression_level(png, 1);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-               PNG_FILTER_TYPE_BASE);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) png_write_row(png, rows + static_cast<size_t>(y) * pitch);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  std::vector<std::thread> helpers;
+  for (int i = 1; i < count; ++i) helpers.emplace_back(compress, std::cref(image), &strips[i]);
+  compress(image, &strips[0]);
+  for (std::thread& t : helpers) t.join();
+  return strips;
+}
+
+class ChunkWriter {
+ public:
+  explicit ChunkWriter(FILE* file) : file_(file) {}
+  void begin(const char* type, uint32_t length) {
+    unsigned char head[8];
+    putBigEndian(length, head);
+    std::memcpy(head + 4, type, 4);
+    put(head, 4);
+    crc_ = crc32(0, nullptr, 0);
+    data(head + 4, 4);
+  }
+  void data(const unsigned char* bytes, size_t n) {
+    crc_ = crc32(crc_, bytes, static_cast<uInt>(n));
+    put(bytes, n);
+  }
+  void end() {
+    unsigned char crc[4];
+    putBigEndian(static_cast<uint32_t>(crc_), crc);
+    put(crc, 4);
+  }
+  void put(const unsigned char* bytes, size_t n) { ok_ = ok_ && std::fwrite(bytes, 1, n, file_) == n; }
+  bool ok() const { return ok_; }
+
+ private:
+  FILE* file_;
+  uLong crc_ = 0;
+  bool ok_ = true;
+};
+
+bool writeFile(FILE* file, const Image& image, const std::vector<Strip>& strips) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  static const unsigned char kZlibHeader[2] = {0x78, 0x01};  // deflate, 32 KB window, fastest
+  ChunkWriter w(file);
+  w.put(kSignature, 8);
+  unsigned char header[13] = {0, 0, 0, 0, 0, 0, 0, 0, 8, 2, 0, 0, 0};  // 8-bit RGB, not interlaced
+  putBigEndian(static_cast<uint32_t>(image.width), header);
+  putBigEndian(static_cast<uint32_t>(image.height), header + 4);
+  w.begin("IHDR", sizeof header);
+  w.data(header, sizeof header);
+  w.end();
+  size_t length = sizeof kZlibHeader + 4;
+  uLong adler = adler32(0, nullptr, 0);
+  for (const Strip& s : strips) {
+    length += s.out.size();
+    adler = adler32_combine(adler, s.adler, static_cast<z_off_t>(s.length));
+  }
+  unsigned char trailer[4];
+  putBigEndian(static_cast<uint32_t>(adler), trailer);
+  w.begin("IDAT", static_cast<uint32_t>(length));
+  w.data(kZlibHeader, sizeof kZlibHeader);
+  for (const Strip& s : strips) w.data(s.out.data(), s.out.size());
+  w.data(trailer, 4);
+  w.end();
+  w.begin("IEND", 0);
+  w.end();
+  return w.ok();
 }
 
 }  // namespace
@@ -73,16 +170,26 @@ bool readPngSize(const std::string& path, int* width, int* height) {
 
 bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rows, int pitch,
                  std::string* error) {
+  if (width <= 0 || height <= 0 || width > (1 << 16) || height > (1 << 16)) {
+    *error = "bad picture size";
+    return false;
+  }
+  const Image image{width, height, pitch, rows};
+  const std::vector<Strip> strips = compressAll(image);
+  for (const Strip& s : strips)
+    if (!s.ok) {
+      *error = "compression failed";
+      return false;
+    }
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
     *error = std::strerror(errno);
     return false;
   }
-  WriteState state;
-  bool ok = encode(file, width, height, rows, pitch, &state);
+  bool ok = writeFile(file, image, strips);
   ok = std::fclose(file) == 0 && ok;
   if (!ok) {
-    *error = state.message[0] ? state.message : "write failed";
+    *error = "write failed";
     std::remove(path.c_str());  // no half-written picture left behind
   }
   return ok;

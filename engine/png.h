@@ -11,7 +11,8 @@ namespace eng {
 bool readPngSize(const std::string& path, int* width, int* height);
 
 // Writes 8-bit RGB rows (`pitch` bytes apart) as a PNG, compressed for speed rather than size (frames are
-// written often and read once). False, with the reason in `error`, when the file cannot be written.
+// written often and read once), strips of rows on a few threads at once. False, with the reason in `error`,
+// when the file cannot be written (nothing is left behind then).
 bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rows, int pitch,
                  std::string* error);
 

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
+#include "engine/png.h"
 #include "engine/render.h"
 #include "engine/sprite.h"
 #include "render_testing.h"
@@ -123,6 +125,49 @@ TEST_F(TextureTest, AMissingOrNonPngFileIsReportedWhenTheSpriteIsMade) {
     EXPECT_EQ(sprite->contentSize().width, 64) << c.file;
     EXPECT_THAT(logs(), ElementsAre(StartsWith(c.line))) << c.file;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures written by the frame writer read back pixel for pixel, whatever their shape: a single row, fewer
+// rows than one thread takes, and an odd size cut into several strips.
+TEST(PngWriteTest, WrittenPicturesReadBackExactly) {
+  Scratch scratch;
+  struct Case {
+    int width, height;
+  } cases[] = {{1, 1}, {37, 1}, {5, 63}, {301, 257}, {960, 640}};
+  for (const Case& c : cases) {
+    const int pitch = c.width * 3 + 5;  // rows need not be packed
+    std::vector<uint8_t> rows(static_cast<size_t>(pitch) * c.height);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>((i * 7919) >> 3 ^ i / 97);
+    const std::string path = scratch.file("w.png");
+    std::string error;
+    ASSERT_TRUE(eng::writeRgbPng(path, c.width, c.height, rows.data(), pitch, &error)) << error;
+    int w = 0, h = 0;
+    ASSERT_TRUE(eng::readPngSize(path, &w, &h));
+    EXPECT_EQ(w, c.width);
+    EXPECT_EQ(h, c.height);
+    Picture back(path);
+    ASSERT_TRUE(back.ok()) << c.width << "x" << c.height;
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const uint8_t* p = rows.data() + y * pitch + x * 3;
+        const Rgb got = back.at(x, y);
+        wrong += got.r != p[0] || got.g != p[1] || got.b != p[2];
+      }
+    EXPECT_EQ(wrong, 0) << c.width << "x" << c.height;
+  }
+}
+
+TEST(PngWriteTest, AnUnwritablePathFailsWithAReason) {
+  Scratch scratch;
+  const uint8_t pixel[3] = {1, 2, 3};
+  std::string error;
+  EXPECT_FALSE(eng::writeRgbPng(scratch.file("no/such/x.png"), 1, 1, pixel, 3, &error));
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

@@ -176,6 +176,8 @@ TEST_F(DressUpTest, PageOneSlotTwoOfCapsDressesItemSixAndArmsTheCamera) {
   tap(layer, eng::Vec2(880, 148));
   EXPECT_TRUE(layer->dressingBusy);
   EXPECT_TRUE(layer->frame.cameraEnabled);
+  EXPECT_EQ(layer->frame.camera->numberOfRunningActions(), 1);  // its pulse
+  EXPECT_FALSE(layer->frame.explosion->isActive());
   EXPECT_EQ(layer->flying[DressUpScene::kCaps]->texture()->file(), "dressUp/caps/6.png");
   EXPECT_TRUE(visibleIcons(layer).empty());
   EXPECT_FALSE(layer->itemsGrid->isVisible());
@@ -189,6 +191,8 @@ TEST_F(DressUpTest, PageOneSlotTwoOfCapsDressesItemSixAndArmsTheCamera) {
   EXPECT_FALSE(layer->dressingBusy);
   EXPECT_FALSE(layer->flying[DressUpScene::kCaps]->isVisible());
   EXPECT_EQ(layer->flying[DressUpScene::kCaps]->position(), eng::Vec2(880, 290));
+  EXPECT_TRUE(layer->frame.explosion->isActive());
+  EXPECT_EQ(layer->frame.explosion->position(), eng::Vec2(480, 320));
 }
 
 TEST_F(DressUpTest, CategoryButtonsWaitForTheFlyingItem) {

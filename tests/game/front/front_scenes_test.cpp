@@ -85,6 +85,20 @@ TEST_F(FrontLaunch, SplashResetsThePromotionDataAndStepsItsBarToTheMainMenu) {
   EXPECT_FALSE(eng::store().getBool(keys::downloadExitImageComplete, true));
 }
 
+// A bar that does not sit on a multiple of 1.5 % still ends: the step that passes 100 is clamped to 100.
+TEST_F(FrontLaunch, SplashEndsFromAnOddStartValue) {
+  launch();
+  wait(0.4);
+  ASSERT_EQ(running(), "Splash");
+  Splash* splash = layer<Splash>();
+  splash->loadingBarTop->setPercent(1.2f);  // 66 more steps: the 66th reaches 100.2, clamped to 100
+  wait(6.5);
+  EXPECT_EQ(running(), "Splash");
+  EXPECT_NEAR(splash->loadingBarTop->percent(), 98.7f, 1e-3);
+  wait(0.1);
+  EXPECT_EQ(running(), "MainMenu");
+}
+
 // ---- main menu
 
 class FrontMainMenu : public FrontTest {
