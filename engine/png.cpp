@@ -46,6 +46,20 @@ struct Strip {
   bool ok = false;
 };
 
+// out = row - above, byte by byte (modulo 256), eight bytes at a time: no borrow crosses a byte.
+void filterUp(const uint8_t* row, const uint8_t* above, size_t n, unsigned char* out) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, row + i, 8);
+    std::memcpy(&b, above + i, 8);
+    const uint64_t d = ((a | kHigh) - (b & ~kHigh)) ^ ((a ^ ~b) & kHigh);
+    std::memcpy(out + i, &d, 8);
+  }
+  for (; i < n; ++i) out[i] = static_cast<unsigned char>(row[i] - above[i]);
+}
+
 void compress(const Image& image, Strip* strip) {
   const size_t rowBytes = static_cast<size_t>(image.width) * 3;
   std::vector<unsigned char> line(rowBytes + 1);
@@ -61,8 +75,10 @@ void compress(const Image& image, Strip* strip) {
     const uint8_t* row = image.rows + static_cast<size_t>(y) * image.pitch;
     const uint8_t* above = y > 0 ? row - image.pitch : nullptr;
     line[0] = kFilterUp;
-    for (size_t i = 0; i < rowBytes; ++i)
-      line[i + 1] = static_cast<unsigned char>(row[i] - (above ? above[i] : 0));
+    if (above)
+      filterUp(row, above, rowBytes, line.data() + 1);
+    else
+      std::memcpy(line.data() + 1, row, rowBytes);  // nothing above the first row: it is kept as it is
     strip->adler = adler32(strip->adler, line.data(), static_cast<uInt>(line.size()));
     z.next_in = line.data();
     z.avail_in = static_cast<uInt>(line.size());

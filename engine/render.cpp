@@ -48,6 +48,32 @@ struct CachedTexture {
   unsigned lastUsed = 0;
 };
 
+// A texture made for one size in output pixels and one colour, so that it is drawn as an unscaled copy:
+// the software renderer stretches blended or tinted copies pixel by pixel, its slowest path.
+struct SizedKey {
+  int w = 0, h = 0;
+  uint32_t first = 0, second = 0;  // colours (0xRRGGBB) it was made in
+  bool operator==(const SizedKey& o) const {
+    return w == o.w && h == o.h && first == o.first && second == o.second;
+  }
+};
+
+struct SizedKeyHash {
+  size_t operator()(const SizedKey& k) const {
+    uint64_t v = (uint64_t(uint32_t(k.w)) << 48) ^ (uint64_t(uint32_t(k.h)) << 32) ^
+                 (uint64_t(k.first) << 8) ^ k.second;
+    return std::hash<uint64_t>()(v);
+  }
+};
+
+struct Label {
+  std::string text;
+  CachedTexture base;  // white, at the font's own size
+  std::unordered_map<SizedKey, CachedTexture, SizedKeyHash> sized;
+};
+
+constexpr int kMaxSizedPixels = 1 << 20;  // larger boxes are stretched as they are drawn
+
 // Marks (as texture user data) the textures without a single translucent pixel.
 char kOpaqueMark;
 
@@ -99,6 +125,50 @@ SDL_Surface* shapeSurface(bool ring) {
   return s;
 }
 
+uint32_t packed(Color3 c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
+
+// An ellipse placeholder w x h pixels: the disc in `fill` and its outline in `line` over it, shaped as the
+// 64-texel disc and ring stretched to that size.
+SDL_Surface* ellipseSurface(int w, int h, Color3 fill, Color3 line) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kFormat);
+  if (!s) return nullptr;
+  const float r = kShapePixels / 2.0f, kx = float(kShapePixels) / w, ky = float(kShapePixels) / h;
+  for (int y = 0; y < h; ++y) {
+    Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < w; ++x) {
+      const float d = std::hypot((x + 0.5f) * kx - r, (y + 0.5f) * ky - r);
+      const float disc = std::clamp(r - d, 0.0f, 1.0f);
+      const float ring = std::min(disc, std::clamp(d - (r - 3), 0.0f, 1.0f));
+      // The outline over the disc; colours are kept unpremultiplied.
+      const float a = ring + disc * (1 - ring);
+      auto mix = [&](uint8_t f, uint8_t l) {
+        return static_cast<Uint8>(a > 0 ? (l * ring + f * disc * (1 - ring)) / a + 0.5f : 0);
+      };
+      row[x] = SDL_MapRGBA(s->format, mix(fill.r, line.r), mix(fill.g, line.g), mix(fill.b, line.b),
+                           static_cast<Uint8>(a * 255 + 0.5f));
+    }
+  }
+  return s;
+}
+
+// `white` (text in white on clear) stretched to w x h and coloured.
+SDL_Surface* tintedCopy(SDL_Surface* white, int w, int h, Color3 color) {
+  SDL_Surface* src = SDL_ConvertSurfaceFormat(white, kFormat, 0);
+  SDL_Surface* out = src ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kFormat) : nullptr;
+  if (out) {
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);  // copies the coverage as it is
+    SDL_Rect all{0, 0, w, h};
+    SDL_BlitScaled(src, nullptr, out, &all);
+    const Uint32 rgb = SDL_MapRGBA(out->format, color.r, color.g, color.b, 0);
+    for (int y = 0; y < h; ++y) {
+      Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+      for (int x = 0; x < w; ++x) row[x] = (row[x] & out->format->Amask) | rgb;
+    }
+  }
+  SDL_FreeSurface(src);
+  return out;
+}
+
 class SdlRenderer : public Renderer {
  public:
   SdlRenderer(SDL_Renderer* sdl, SDL_Surface* target, bool smooth);
@@ -129,7 +199,10 @@ class SdlRenderer : public Renderer {
   void outline(const Affine& m, Rect local, SDL_Color color);
   // ---- caches
   CachedTexture* textureOf(const Texture* texture);
-  CachedTexture* labelOf(const std::string& label);
+  Label* labelOf(const std::string& label);
+  bool sizedLabel(Label& label, SDL_Rect box, Color3 color, uint8_t alpha);
+  bool sizedEllipse(const Affine& m, Rect local, Color3 fill, Color3 line, uint8_t alpha);
+  void copyUnscaled(CachedTexture& cached, SDL_Rect box, uint8_t alpha);
   SDL_Texture* makeTexture(SDL_Surface* surface);
   void sweep();
 
@@ -141,7 +214,8 @@ class SdlRenderer : public Renderer {
   SDL_Texture* disc_ = nullptr;
   SDL_Texture* ring_ = nullptr;
   std::unordered_map<unsigned, CachedTexture> textures_;  // by eng::Texture id (ids are never reused)
-  std::unordered_map<std::string, CachedTexture> labels_;
+  std::unordered_map<std::string, Label> labels_;
+  std::unordered_map<SizedKey, CachedTexture, SizedKeyHash> ellipses_;
   std::vector<Item> items_;
   std::vector<const Node*> scratch_;  // children being sorted, as a stack over the recursion
   Affine designToPixels_;
@@ -168,7 +242,11 @@ SdlRenderer::SdlRenderer(SDL_Renderer* sdl, SDL_Surface* target, bool smooth)
 
 SdlRenderer::~SdlRenderer() {
   for (auto& kv : textures_) SDL_DestroyTexture(kv.second.texture);
-  for (auto& kv : labels_) SDL_DestroyTexture(kv.second.texture);
+  for (auto& kv : labels_) {
+    SDL_DestroyTexture(kv.second.base.texture);
+    for (auto& sized : kv.second.sized) SDL_DestroyTexture(sized.second.texture);
+  }
+  for (auto& kv : ellipses_) SDL_DestroyTexture(kv.second.texture);
   SDL_DestroyTexture(disc_);
   SDL_DestroyTexture(ring_);
   if (font_) TTF_CloseFont(font_);
@@ -244,6 +322,18 @@ void SdlRenderer::addItem(const Node* node, const Affine& toPixels, uint8_t alph
 // ---- primitives
 
 bool axisAligned(const Affine& m) { return std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f; }
+
+// The whole pixels an unturned, unmirrored transform puts `local` on; false otherwise, or when too large
+// to be worth a texture of its own.
+bool pixelBox(const Affine& m, Rect local, SDL_Rect* box) {
+  if (!axisAligned(m) || m.a <= 0 || m.d >= 0) return false;
+  const Vec2 p0 = m.apply(Vec2(local.minX(), local.maxY())), p1 = m.apply(Vec2(local.maxX(), local.minY()));
+  const long x0 = std::lround(p0.x), y0 = std::lround(p0.y), x1 = std::lround(p1.x), y1 = std::lround(p1.y);
+  if (x1 <= x0 || y1 <= y0 || (x1 - x0) * (y1 - y0) > kMaxSizedPixels) return false;
+  *box = SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                  static_cast<int>(y1 - y0)};
+  return true;
+}
 
 // Rotated and scaled, but not sheared: the texture's axes stay at right angles.
 bool orthogonal(const Affine& m) {
@@ -395,7 +485,8 @@ void SdlRenderer::drawPlaceholder(const Item& item, const Sprite& sprite, float 
   if (look.shape == PlaceholderLook::Shape::Rect) {
     if (part.size.width > 0) fill(item.toPixels, part, rgba(color, item.alpha));
     outline(item.toPixels, box, line);
-  } else if (look.shape == PlaceholderLook::Shape::Ellipse) {
+  } else if (look.shape == PlaceholderLook::Shape::Ellipse &&
+             !(fraction >= 1 && sizedEllipse(item.toPixels, box, color, darker(color), item.alpha))) {
     SDL_Rect all{0, 0, static_cast<int>(std::lround(kShapePixels * fraction)), kShapePixels};
     if (all.w > 0) quad(item.toPixels, part, disc_, all, rgba(color, item.alpha), false);
     quad(item.toPixels, box, ring_, SDL_Rect{0, 0, kShapePixels, kShapePixels}, line, false);
@@ -406,13 +497,64 @@ void SdlRenderer::drawPlaceholder(const Item& item, const Sprite& sprite, float 
 }
 
 void SdlRenderer::drawLabel(const Item& item, const std::string& label, Rect box, Color3 color) {
-  CachedTexture* text = labelOf(label);
-  if (!text || box.size.width <= 0 || box.size.height <= 0) return;
+  Label* cached = labelOf(label);
+  if (!cached || box.size.width <= 0 || box.size.height <= 0) return;
+  const CachedTexture& text = cached->base;
   // Fitted into the box (only ever shrunk), so a small placeholder still shows its whole name.
-  float k = std::min({1.0f, 0.9f * box.size.width / text->w, 0.9f * box.size.height / text->h});
-  float w = text->w * k, h = text->h * k;
+  float k = std::min({1.0f, 0.9f * box.size.width / text.w, 0.9f * box.size.height / text.h});
+  float w = text.w * k, h = text.h * k;
   Rect at(box.midX() - w / 2, box.midY() - h / 2, w, h);
-  quad(item.toPixels, at, text->texture, SDL_Rect{0, 0, text->w, text->h}, rgba(color, item.alpha), false);
+  SDL_Rect pixels;
+  if (pixelBox(item.toPixels, at, &pixels) && sizedLabel(*cached, pixels, color, item.alpha)) return;
+  quad(item.toPixels, at, text.texture, SDL_Rect{0, 0, text.w, text.h}, rgba(color, item.alpha), false);
+}
+
+void SdlRenderer::copyUnscaled(CachedTexture& cached, SDL_Rect box, uint8_t alpha) {
+  cached.lastUsed = draws_;
+  SDL_SetTextureColorMod(cached.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(cached.texture, alpha);
+  setCopyMode(cached.texture, alpha);
+  SDL_RenderCopy(sdl_, cached.texture, nullptr, &box);
+}
+
+bool SdlRenderer::sizedLabel(Label& label, SDL_Rect box, Color3 color, uint8_t alpha) {
+  const SizedKey key{box.w, box.h, packed(color), 0};
+  auto it = label.sized.find(key);
+  if (it == label.sized.end()) {
+    CachedTexture c;
+    if (SDL_Surface* white =
+            TTF_RenderUTF8_Blended(font_, label.text.c_str(), SDL_Color{255, 255, 255, 255})) {
+      SDL_Surface* tinted = tintedCopy(white, box.w, box.h, color);
+      c.texture = makeTexture(tinted);
+      SDL_FreeSurface(tinted);
+      SDL_FreeSurface(white);
+    }
+    if (!c.texture) return false;
+    c.w = box.w;
+    c.h = box.h;
+    it = label.sized.emplace(key, c).first;
+  }
+  copyUnscaled(it->second, box, alpha);
+  return true;
+}
+
+bool SdlRenderer::sizedEllipse(const Affine& m, Rect local, Color3 fill, Color3 line, uint8_t alpha) {
+  SDL_Rect box;
+  if (!pixelBox(m, local, &box)) return false;
+  const SizedKey key{box.w, box.h, packed(fill), packed(line)};
+  auto it = ellipses_.find(key);
+  if (it == ellipses_.end()) {
+    CachedTexture c;
+    SDL_Surface* shape = ellipseSurface(box.w, box.h, fill, line);
+    c.texture = makeTexture(shape);
+    SDL_FreeSurface(shape);
+    if (!c.texture) return false;
+    c.w = box.w;
+    c.h = box.h;
+    it = ellipses_.emplace(key, c).first;
+  }
+  copyUnscaled(it->second, box, alpha);
+  return true;
 }
 
 void SdlRenderer::drawParticles(const Item& item) {
@@ -450,22 +592,23 @@ CachedTexture* SdlRenderer::textureOf(const Texture* texture) {
   return &it->second;
 }
 
-CachedTexture* SdlRenderer::labelOf(const std::string& label) {
+Label* SdlRenderer::labelOf(const std::string& label) {
   if (!font_) return nullptr;
   auto it = labels_.find(label);
   if (it == labels_.end()) {
-    CachedTexture c;
+    Label l;
+    l.text = label;
     SDL_Surface* s = TTF_RenderUTF8_Blended(font_, label.c_str(), SDL_Color{255, 255, 255, 255});
     if (s) {
-      c.texture = makeTexture(s);
-      c.w = s->w;
-      c.h = s->h;
+      l.base.texture = makeTexture(s);
+      l.base.w = s->w;
+      l.base.h = s->h;
       SDL_FreeSurface(s);
     }
-    it = labels_.emplace(label, c).first;  // a label that cannot be drawn is remembered as such
+    it = labels_.emplace(label, std::move(l)).first;  // a label that cannot be drawn is remembered as such
   }
-  it->second.lastUsed = draws_;
-  return it->second.texture ? &it->second : nullptr;
+  it->second.base.lastUsed = draws_;
+  return it->second.base.texture ? &it->second : nullptr;
 }
 
 // Gives back what was not drawn lately: textures of released images never come back (ids are not reused).
@@ -486,7 +629,16 @@ void SdlRenderer::sweep() {
     }
   };
   stale(textures_);
-  stale(labels_);
+  stale(ellipses_);
+  for (auto it = labels_.begin(); it != labels_.end();) {
+    stale(it->second.sized);
+    if (it->second.base.lastUsed < keepSince) {
+      SDL_DestroyTexture(it->second.base.texture);
+      it = labels_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 // ---- frame

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/exitMenu.h"
 #include "base/keys.h"
 #include "engine/director.h"
 #include "engine/files.h"
@@ -341,6 +342,58 @@ TEST_F(DressUpTest, NextStoresEnableCakeMakingAsTheVariantSaysAndGoesToTheMarket
       if (e.kind == eng::Ev::Store && e.a == keys::touchState && e.c == "false") order.push_back("locked");
     }
     EXPECT_EQ(order, (std::vector<std::string>{"locked", "scene"}));
+  }
+}
+
+// What the scene adds to its layer when it enters, and at which z-order.
+TEST_F(DressUpTest, TheSceneStacksItsPiecesAtTheirZOrders) {
+  auto* layer = start<GamePlaySceneDressUp>();
+  struct Piece {
+    eng::Node* node;
+    int z;
+  };
+  const Piece pieces[] = {
+      {layer->root, 1},
+      {layer->icons[DressUpScene::kCaps][5], 2},
+      {layer->frame.home, 1},
+      {layer->frame.camera, 1},
+      {layer->frame.next, 1},
+      {layer->frame.photoBorder, 5},
+      {layer->frame.photoCard, 5},
+      {layer->frame.explosion, 5},
+      {layer->frame.touchBurst, 6},
+  };
+  for (const Piece& piece : pieces) {
+    EXPECT_EQ(piece.node->parent(), layer) << piece.node->name();
+    EXPECT_EQ(piece.node->localZOrder(), piece.z) << piece.node->name();
+  }
+  int exitLayers = 0;
+  for (eng::Node* child : layer->children()) {
+    if (!dynamic_cast<exitMenu*>(child)) continue;
+    ++exitLayers;
+    EXPECT_EQ(child->localZOrder(), 100);
+    EXPECT_EQ(child->globalZOrder(), 10);
+  }
+  EXPECT_EQ(exitLayers, 1);
+}
+
+// The popup's title is set when the scene enters, whatever the scene file's "text" sprite shows.
+TEST_F(DressUpTest, EveryVariantTitlesItsPopupWhenItEnters) {
+  DressUpScene* (*const makers[])() = {
+      []() -> DressUpScene* { return GamePlaySceneDressUp::create(); },
+      []() -> DressUpScene* { return GamePlaySceneDressUp2::create(); },
+      []() -> DressUpScene* { return GamePlaySceneDressUp3::create(); },
+      []() -> DressUpScene* { return GamePlaySceneDressUp4::create(); },
+  };
+  for (auto make : makers) {
+    resetDirector();
+    DressUpScene* layer = make();
+    ASSERT_NE(layer->frame.popupText, nullptr);
+    layer->frame.popupText->setTexture("popUp/popBg.png");
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(layer);
+    eng::director().runWithScene(scene);
+    EXPECT_EQ(layer->frame.popupText->texture()->file(), "popUp/3.png") << layer->variant.sceneFile;
   }
 }
 

@@ -131,6 +131,16 @@ TEST_F(BaseTest, BeforeTheBannerIsKnownTheSqueezeOnlyAsksWhenAllowed) {
   EXPECT_EQ(received_, (std::vector<std::string>{ask, ask}));
 }
 
+TEST_F(BaseTest, OnAFreshInstallTouchesAreAllowedAndTheMusicIsOff) {
+  eng::Audio::instance().setBackgroundMusicVolume(1.0f);
+  Music helper;  // no scene built yet: every key is absent
+  EXPECT_FALSE(helper.musicOn);
+  EXPECT_FLOAT_EQ(eng::Audio::instance().backgroundMusicVolume(), 0.0f);
+  PlainLayer* l = layer();
+  eng::store().clearForTests();  // the lock key absent again: it reads as allowed
+  EXPECT_TRUE(l->isSceneTouchEnable());
+}
+
 TEST_F(BaseTest, EveryLayerStartsWithTouchesAllowedAndTheStoredMusicSwitch) {
   EXPECT_TRUE(layer()->isSceneTouchEnable()) << "fresh install";
   EXPECT_FLOAT_EQ(eng::Audio::instance().backgroundMusicVolume(), 0.0f) << "soundState absent: music off";
@@ -254,6 +264,22 @@ TEST_F(BaseTest, PulseCycleLastsFourTimesItsStepAndEndsAtTheSecondScale) {
   EXPECT_NEAR(largest, 1.1f, 0.02f);
   frames(30);
   EXPECT_GT(node->scale(), 1.05f) << "the next cycle has started";
+}
+
+TEST_F(BaseTest, PulseIsBounceEasedOverTheWholeCycle) {
+  PlainLayer* l = layer();
+  eng::Node* node = eng::Node::create();
+  l->addChild(node);
+  l->scaleUpDown(node, 0.5f, 1.1f, 1.0f);
+  // Frame -> scale. Eased over the cycle, 0.8 s in is 0.6975 s of the steps (linear or eased step by step
+  // it would read 1.06 or 1.065), and 1.5 s in is 1.7656 s.
+  const std::pair<int, float> samples[] = {{24, 1.0395f}, {30, 1.1f}, {45, 1.046875f}, {60, 1.0f}};
+  int stepped = 0;
+  for (const auto& [frame, scale] : samples) {
+    frames(frame - stepped);
+    stepped = frame;
+    EXPECT_NEAR(node->scale(), scale, 1e-3) << "frame " << frame;
+  }
 }
 
 TEST_F(BaseTest, EyesFollowTheFingerWithinTheirShift) {

@@ -1,6 +1,7 @@
 // The walkthrough played twice by the game binary with the same seed writes the same trace byte for byte and
 // saves the same photos: nothing in the game reads the wall clock or depends on thread timing.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
