@@ -188,7 +188,8 @@ class RemoveSelf : public Instant {
 
 class PlayAnim : public Instant {
  public:
-  PlayAnim(Timeline* timeline, std::string name, bool loop) : timeline_(timeline), name_(std::move(name)), loop_(loop) {}
+  PlayAnim(Timeline* timeline, std::string name, bool loop)
+      : timeline_(timeline), name_(std::move(name)), loop_(loop) {}
   ActionPtr clone() const override { return std::make_unique<PlayAnim>(timeline_, name_, loop_); }
 
  protected:
@@ -210,7 +211,8 @@ double totalDuration(const std::vector<ActionPtr>& steps) {
 
 class Sequence : public Interval {
  public:
-  explicit Sequence(std::vector<ActionPtr> steps) : Interval(totalDuration(steps)), steps_(std::move(steps)) {}
+  explicit Sequence(std::vector<ActionPtr> steps)
+      : Interval(totalDuration(steps)), steps_(std::move(steps)) {}
   ActionPtr clone() const override { return std::make_unique<Sequence>(cloneAll(steps_)); }
   void start(Node* target) override {
     Interval::start(target);
@@ -287,8 +289,10 @@ class Spawn : public Interval {
       if (p->isDone()) continue;
       double partLeft = p->step(dt);
       if (stopped()) return 0;
-      if (p->isDone()) left = std::min(left, partLeft);
-      else allDone = false;
+      if (p->isDone())
+        left = std::min(left, partLeft);
+      else
+        allDone = false;
     }
     if (!allDone) return 0;
     done_ = true;
@@ -392,7 +396,8 @@ class MoveTo : public MoveBy {
 // Scale to a value, or by a factor of the value at the start.
 class ScaleTo : public Interval {
  public:
-  ScaleTo(double duration, float sx, float sy, bool relative) : Interval(duration), sx_(sx), sy_(sy), relative_(relative) {}
+  ScaleTo(double duration, float sx, float sy, bool relative)
+      : Interval(duration), sx_(sx), sy_(sy), relative_(relative) {}
   ActionPtr clone() const override { return std::make_unique<ScaleTo>(duration_, sx_, sy_, relative_); }
   void start(Node* target) override {
     Interval::start(target);
@@ -402,7 +407,8 @@ class ScaleTo : public Interval {
     toY_ = relative_ ? fromY_ * sy_ : sy_;
   }
   void update(double f) override {
-    target_->setScale(static_cast<float>(fromX_ + (toX_ - fromX_) * f), static_cast<float>(fromY_ + (toY_ - fromY_) * f));
+    target_->setScale(static_cast<float>(fromX_ + (toX_ - fromX_) * f),
+                      static_cast<float>(fromY_ + (toY_ - fromY_) * f));
   }
 
  private:
@@ -414,7 +420,8 @@ class ScaleTo : public Interval {
 // rotateTo turns the shorter way round; rotateBy turns by exactly the angle given.
 class Rotate : public Interval {
  public:
-  Rotate(double duration, float degrees, bool relative) : Interval(duration), degrees_(degrees), relative_(relative) {}
+  Rotate(double duration, float degrees, bool relative)
+      : Interval(duration), degrees_(degrees), relative_(relative) {}
   ActionPtr clone() const override { return std::make_unique<Rotate>(duration_, degrees_, relative_); }
   void start(Node* target) override {
     Interval::start(target);
@@ -497,7 +504,8 @@ class TimedSteps : public Interval {
  private:
   static double lastTime(std::vector<TimedStep>& steps) {
     for (auto& s : steps) s.at = std::max(0.0, s.at);
-    std::stable_sort(steps.begin(), steps.end(), [](const TimedStep& a, const TimedStep& b) { return a.at < b.at; });
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const TimedStep& a, const TimedStep& b) { return a.at < b.at; });
     return steps.empty() ? 0 : steps.back().at;
   }
   std::vector<TimedStep> steps_;
@@ -521,7 +529,9 @@ double bounceOut(double t) {
   t -= 2.625 / 2.75;
   return 7.5625 * t * t + 0.984375;
 }
-double bounceInOut(double t) { return t < 0.5 ? (1 - bounceOut(1 - 2 * t)) * 0.5 : bounceOut(2 * t - 1) * 0.5 + 0.5; }
+double bounceInOut(double t) {
+  return t < 0.5 ? (1 - bounceOut(1 - 2 * t)) * 0.5 : bounceOut(2 * t - 1) * 0.5 + 0.5;
+}
 double exponentialInOut(double t) {
   if (t <= 0 || t >= 1) return t;
   return t < 0.5 ? 0.5 * std::pow(2.0, 10 * (2 * t - 1)) : 0.5 * (2 - std::pow(2.0, -10 * (2 * t - 1)));
@@ -561,8 +571,12 @@ void Action::start(Node* target) { target_ = target; }
 
 ActionPtr delay(float seconds) { return std::make_unique<Delay>(seconds); }
 ActionPtr call(std::function<void()> fn) { return std::make_unique<Call>(std::move(fn)); }
-ActionPtr seq(std::vector<ActionPtr> steps) { return std::make_unique<Sequence>(withoutNulls(std::move(steps))); }
-ActionPtr spawn(std::vector<ActionPtr> parts) { return std::make_unique<Spawn>(withoutNulls(std::move(parts))); }
+ActionPtr seq(std::vector<ActionPtr> steps) {
+  return std::make_unique<Sequence>(withoutNulls(std::move(steps)));
+}
+ActionPtr spawn(std::vector<ActionPtr> parts) {
+  return std::make_unique<Spawn>(withoutNulls(std::move(parts)));
+}
 ActionPtr repeat(ActionPtr action, int times) {
   if (!action) return nullptr;
   return std::make_unique<Repeat>(std::move(action), std::max(0, times));
@@ -574,7 +588,9 @@ ActionPtr repeatForever(ActionPtr action) {
 ActionPtr moveTo(float seconds, Vec2 to) { return std::make_unique<MoveTo>(seconds, to); }
 ActionPtr moveBy(float seconds, Vec2 by) { return std::make_unique<MoveBy>(seconds, by); }
 ActionPtr scaleTo(float seconds, float s) { return std::make_unique<ScaleTo>(seconds, s, s, false); }
-ActionPtr scaleTo(float seconds, float sx, float sy) { return std::make_unique<ScaleTo>(seconds, sx, sy, false); }
+ActionPtr scaleTo(float seconds, float sx, float sy) {
+  return std::make_unique<ScaleTo>(seconds, sx, sy, false);
+}
 ActionPtr scaleBy(float seconds, float s) { return std::make_unique<ScaleTo>(seconds, s, s, true); }
 ActionPtr rotateTo(float seconds, float degrees) { return std::make_unique<Rotate>(seconds, degrees, false); }
 ActionPtr rotateBy(float seconds, float degrees) { return std::make_unique<Rotate>(seconds, degrees, true); }

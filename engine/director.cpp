@@ -77,7 +77,8 @@ void Director::createView(const std::string& name) {
 void Director::setFrameSize(Size pixels) {
   if (pixels.width <= 0 || pixels.height <= 0) {
     log("setFrameSize: %g x %g pixels is not a screen; kept %g x %g", static_cast<double>(pixels.width),
-        static_cast<double>(pixels.height), static_cast<double>(frame_.width), static_cast<double>(frame_.height));
+        static_cast<double>(pixels.height), static_cast<double>(frame_.width),
+        static_cast<double>(frame_.height));
     return;
   }
   frame_ = pixels;
@@ -87,7 +88,8 @@ void Director::setFrameSize(Size pixels) {
 void Director::setDesignResolution(Size design, ResolutionPolicy) {
   if (design.width <= 0 || design.height <= 0) {
     log("setDesignResolution: %g x %g is not a design area; kept %g x %g", static_cast<double>(design.width),
-        static_cast<double>(design.height), static_cast<double>(design_.width), static_cast<double>(design_.height));
+        static_cast<double>(design.height), static_cast<double>(design_.width),
+        static_cast<double>(design_.height));
     return;
   }
   design_ = design;
@@ -96,8 +98,12 @@ void Director::setDesignResolution(Size design, ResolutionPolicy) {
 float Director::scaleX() const { return frame_.width / design_.width; }
 float Director::scaleY() const { return frame_.height / design_.height; }
 
-Vec2 Director::convertToGL(Vec2 view) const { return {view.x / scaleX(), design_.height - view.y / scaleY()}; }
-Vec2 Director::convertToUI(Vec2 design) const { return {design.x * scaleX(), (design_.height - design.y) * scaleY()}; }
+Vec2 Director::convertToGL(Vec2 view) const {
+  return {view.x / scaleX(), design_.height - view.y / scaleY()};
+}
+Vec2 Director::convertToUI(Vec2 design) const {
+  return {design.x * scaleX(), (design_.height - design.y) * scaleY()};
+}
 
 // ---- frame
 
@@ -145,7 +151,7 @@ void Director::drawAndCapture() {
     bool ok = renderer_ && renderer_->savePNG(capture->path);
     impl_->scheduler.performInMainThread([capture, ok] {
       Event e{};
-  e.kind = Ev::Capture;
+      e.kind = Ev::Capture;
       e.a = capture->path;
       e.flag = ok;
       emit(e);
@@ -154,8 +160,10 @@ void Director::drawAndCapture() {
   }
 }
 
-void Director::captureScreen(std::function<void(bool, const std::string&)> done, const std::string& filename) {
-  impl_->captures.push_back(std::make_shared<Capture>(std::move(done), files().writablePath() + filename, running_));
+void Director::captureScreen(std::function<void(bool, const std::string&)> done,
+                             const std::string& filename) {
+  impl_->captures.push_back(
+      std::make_shared<Capture>(std::move(done), files().writablePath() + filename, running_));
 }
 
 // ---- scenes
@@ -200,7 +208,8 @@ void Director::replaceScene(Scene* scene, float fadeSeconds) {
     return;
   }
   bool known = scene == running_ || scene == impl_->out ||
-               std::any_of(impl_->queued.begin(), impl_->queued.end(), [scene](const Impl::Request& r) { return r.scene == scene; });
+               std::any_of(impl_->queued.begin(), impl_->queued.end(),
+                           [scene](const Impl::Request& r) { return r.scene == scene; });
   if (known) {
     log("replaceScene: scene %s is already on stage or on its way", sceneClassName(scene).c_str());
     return;

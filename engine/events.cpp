@@ -167,7 +167,7 @@ void EventDispatcher::follow(TouchPhase phase, Touch& touch) {
   std::vector<EntryPtr> owners = it->owners;  // handlers may change the claims
   for (const auto& e : owners) {
     if (e->removed) continue;
-    const auto& fn = phase == TouchPhase::Moved ? e->touchFns.onMoved
+    const auto& fn = phase == TouchPhase::Moved   ? e->touchFns.onMoved
                      : phase == TouchPhase::Ended ? e->touchFns.onEnded
                                                   : e->touchFns.onCancelled;
     if (fn) fn(touch);

@@ -66,8 +66,8 @@ Affine Affine::inverse() const {
 }
 
 Rect applyToRect(const Affine& t, const Rect& r) {
-  Vec2 corners[] = {t.apply({r.minX(), r.minY()}), t.apply({r.maxX(), r.minY()}), t.apply({r.minX(), r.maxY()}),
-                    t.apply({r.maxX(), r.maxY()})};
+  Vec2 corners[] = {t.apply({r.minX(), r.minY()}), t.apply({r.maxX(), r.minY()}),
+                    t.apply({r.minX(), r.maxY()}), t.apply({r.maxX(), r.maxY()})};
   float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
   for (const Vec2& p : corners) {
     minX = std::min(minX, p.x);
@@ -101,7 +101,9 @@ Affine Node::nodeToWorld() const {
 
 Rect Node::boundingBox() const { return applyToRect(nodeToParent(), Rect(0, 0, size_.width, size_.height)); }
 
-Rect Node::worldBoundingBox() const { return applyToRect(nodeToWorld(), Rect(0, 0, size_.width, size_.height)); }
+Rect Node::worldBoundingBox() const {
+  return applyToRect(nodeToWorld(), Rect(0, 0, size_.width, size_.height));
+}
 
 // ---- life
 

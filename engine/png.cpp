@@ -94,8 +94,8 @@ void compress(const Image& image, Strip* strip) {
 
 // The picture's strips, compressed side by side.
 std::vector<Strip> compressAll(const Image& image) {
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const int count = std::clamp(std::min(image.height / kRowsPerStrip, cores), 1, kMaxStrips);
+  // Not fitted to the machine's cores: the same picture gives the same file everywhere.
+  const int count = std::clamp(image.height / kRowsPerStrip, 1, kMaxStrips);
   std::vector<Strip> strips(count);
   for (int i = 0; i < count; ++i) {
     strips[i].first = image.height * i / count;

@@ -259,11 +259,13 @@ SdlRenderer::~SdlRenderer() {
 
 SDL_Texture* SdlRenderer::makeTexture(SDL_Surface* surface) {
   if (!surface) return nullptr;
-  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, kFormat, 0);
+  // Decoded images come in the target's format already: only other formats are converted first.
+  const bool same = surface->format->format == kFormat;
+  SDL_Surface* converted = same ? surface : SDL_ConvertSurfaceFormat(surface, kFormat, 0);
   if (!converted) return nullptr;
   SDL_Texture* t = SDL_CreateTextureFromSurface(sdl_, converted);
   const bool opaque = t && everyPixelOpaque(converted);
-  SDL_FreeSurface(converted);
+  if (!same) SDL_FreeSurface(converted);
   if (!t) return nullptr;
   SDL_SetTextureUserData(t, opaque ? &kOpaqueMark : nullptr);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

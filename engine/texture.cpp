@@ -11,12 +11,12 @@ namespace eng {
 namespace {
 unsigned gTextureIds = 0;
 
-// The whole image as RGBA, or nullptr (SDL_image's error says why).
+// The whole image as 32-bit ARGB, or nullptr (SDL_image's error says why).
 SDL_Surface* decode(const std::string& path) {
   SDL_Surface* decoded = IMG_Load(path.c_str());
-  SDL_Surface* rgba = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  SDL_Surface* argb = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
   if (decoded) SDL_FreeSurface(decoded);
-  return rgba;
+  return argb;
 }
 
 std::string unreadable(const std::string& path) {

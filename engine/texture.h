@@ -12,9 +12,9 @@ struct SDL_Surface;
 
 namespace eng {
 
-// An image (RGBA). One read from a PNG file knows its size from the file's header and decodes its pixels
-// only when they are first asked for (the first draw): building a scene reads headers, not images. Sprites
-// retain the textures they show, so emptying the cache never breaks them.
+// An image (32-bit ARGB, the format the renderer draws in). One read from a PNG file knows its size from the
+// file's header and decodes its pixels only when they are first asked for (the first draw): building a scene
+// reads headers, not images. Sprites retain the textures they show, so emptying the cache never breaks them.
 class Texture : public Ref {
  public:
   // Pixels decoded already (owned).

@@ -29,6 +29,11 @@ class WindowSmoke : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    // SDL itself leaks a little when it opens X11 and D-Bus (a bare SDL_Init + SDL_CreateWindow + SDL_Quit
+    // does), in system libraries whose stacks cannot be unwound for a suppression: leak checking is off for
+    // the programs these tests start. Address and undefined-behaviour checks stay on.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
     dir_ = (fs::temp_directory_path() / ("window-smoke-" + std::to_string(getpid()))).string();
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -43,15 +48,31 @@ class WindowSmoke : public ::testing::Test {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
   std::string game(const std::string& args) {
-    return std::string("'") + MARKETDAY_BINARY + "' --mute --data '" + dir_ + "/data' " + args + " >/dev/null";
+    return std::string("'") + MARKETDAY_BINARY + "' --mute --data '" + dir_ + "/data' " + args +
+           " >/dev/null";
+  }
+  // Starts the windowed game under a virtual display, waits until its window is open, runs `then` (a shell
+  // script; $pid is the game's process), and waits for the game to end: the game's exit status.
+  int inWindow(const std::string& args, const std::string& then) {
+    const std::string script = dir_ + "/session.sh", err = dir_ + "/game-err";
+    std::ofstream(script) << game(args) << " 2>'" << err << "' &\n"
+                          << "pid=$!\n"
+                          << "until grep -q 'marketday: window' '" << err
+                          << "' || ! kill -0 $pid 2>/dev/null; do\n"
+                          << "  sleep 0.1\n"
+                          << "done\n"
+                          << then << "\n"
+                          << "wait $pid\n";
+    const int status = shell(kXvfb + "sh '" + script + "'");
+    err_ += readFile(err);
+    return status;
   }
   std::string dir_, err_;
 };
 
 TEST_F(WindowSmoke, ShowsTheGameRecordsAndQuitsAfterItsFrames) {
   const std::string shot = dir_ + "/window.png", record = dir_ + "/session.play";
-  ASSERT_EQ(
-      shell(kXvfb + game("--quit-after-frames 90 --window-shot '" + shot + "' --record '" + record + "'")), 0)
+  ASSERT_EQ(inWindow("--quit-after-frames 90 --window-shot '" + shot + "' --record '" + record + "'", ""), 0)
       << err_;
   EXPECT_NE(err_.find("marketday: window 960x640 on x11"), std::string::npos) << err_;
 
@@ -72,9 +93,7 @@ TEST_F(WindowSmoke, ShowsTheGameRecordsAndQuitsAfterItsFrames) {
 
 // SDL turns SIGTERM into the same quit event as the window's close button.
 TEST_F(WindowSmoke, ClosingTheWindowEndsTheGameWithStatusZero) {
-  const std::string line =
-      kXvfb + "sh -c \"" + game("") + " & pid=\\$!; sleep 3; kill -TERM \\$pid; wait \\$pid; exit \\$?\"";
-  EXPECT_EQ(shell(line), 0) << err_;
+  EXPECT_EQ(inWindow("", "sleep 1; kill -TERM $pid"), 0) << err_;
 }
 
 // A click and Escape sent to the window (xdotool) arrive as a touch in design units and the back key, and
@@ -82,12 +101,12 @@ TEST_F(WindowSmoke, ClosingTheWindowEndsTheGameWithStatusZero) {
 TEST_F(WindowSmoke, MouseAndEscapeReachTheGameAsTouchAndBackKey) {
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
   const std::string record = dir_ + "/input.play";
-  const std::string line =
-      kXvfb + "sh -c \"" + game("--record '" + record + "'") +
-      " & pid=\\$!; sleep 3; w=\\$(xdotool search --sync --name 'Market Day' | head -n 1);"
-      " xdotool mousemove --window \\$w 240 480 click 1 key --window \\$w Escape; sleep 1;"
-      " kill -TERM \\$pid; wait \\$pid\"";
-  ASSERT_EQ(shell(line), 0) << err_;
+  ASSERT_EQ(inWindow("--record '" + record + "'",
+                     "w=$(xdotool search --sync --name 'Market Day' | head -n 1)\n"
+                     "xdotool mousemove --window $w 240 480 click 1 key --window $w Escape\n"
+                     "sleep 1; kill -TERM $pid"),
+            0)
+      << err_;
   const std::string session = readFile(record);
   // Window pixel (240, 480) of 960 x 640 is design (240, 160): y grows upwards in design units.
   EXPECT_NE(session.find("down 240 160 0\nup 240 160 0\n"), std::string::npos) << session;

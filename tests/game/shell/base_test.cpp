@@ -155,7 +155,9 @@ TEST_F(BaseTest, EveryLayerStartsWithTouchesAllowedAndTheStoredMusicSwitch) {
   EXPECT_FLOAT_EQ(eng::Audio::instance().backgroundMusicVolume(), 1.0f);
   next->playbackGroundMusic("bg.mp3");
   ASSERT_EQ(texts(eng::Ev::Music), std::vector<std::string>{"bg.mp3"});
-  EXPECT_TRUE(events_.back().flag) << "background music loops";
+  auto music = std::find_if(events_.begin(), events_.end(),
+                            [](const eng::Event& e) { return e.kind == eng::Ev::Music; });
+  EXPECT_TRUE(music->flag) << "background music loops";
 }
 
 TEST_F(BaseTest, SoundButtonSwitchesTheMusicOnlyWhileTouchesAreAllowed) {
