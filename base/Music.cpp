@@ -28,7 +28,8 @@ void Music::addSoundButton(float x, float y, eng::Node* layer) { addSoundButton(
 
 void Music::addSoundButton(eng::Vec2 position, eng::Node* layer) {
   const char* picture = musicOn ? kSoundOn : kSoundOff;
-  soundItem = eng::MenuItemImage::create(picture, picture, [this](eng::Ref* sender) { menuSoundCallback(sender); });
+  soundItem =
+      eng::MenuItemImage::create(picture, picture, [this](eng::Ref* sender) { menuSoundCallback(sender); });
   soundItem->setName("soundButton");
   soundItem->setPosition(position);
   soundMenu = eng::Menu::create(soundItem);

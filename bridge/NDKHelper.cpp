@@ -1,5 +1,6 @@
 #include "bridge/NDKHelper.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -43,8 +44,11 @@ int nestingDepth(const char* text, size_t length) {
   for (size_t i = 0; i < length; ++i) {
     char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\') {
+        ++i;  // the escaped character cannot end the string
+      } else if (c == '"') {
+        inString = false;
+      }
     } else if (c == '"') {
       inString = true;
     } else if (c == '{' || c == '[') {
@@ -114,7 +118,8 @@ void SendMessageWithParams(const char* name, eng::Object* params) {
   json_t* message = json_object();
   json_object_set_new(message, kNameKey, json_string(name));
   if (params) {
-    if (json_t* converted = NDKHelper::GetJsonFromObject(params)) json_object_set_new(message, kParamsKey, converted);
+    if (json_t* converted = NDKHelper::GetJsonFromObject(params))
+      json_object_set_new(message, kParamsKey, converted);
   }
   if (char* text = json_dumps(message, JSON_COMPACT | JSON_ENSURE_ASCII)) {
     if (eng::callStaticVoidMethod(msg::javaClass, msg::javaMethod, msg::javaSignature, text)) {

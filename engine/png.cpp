@@ -1,5 +1,7 @@
 #include "engine/png.h"
 
+#include <SDL.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -167,7 +169,78 @@ bool writeFile(FILE* file, const Image& image, const std::vector<Strip>& strips)
   return w.ok();
 }
 
+// ---- reading
+
+struct ReadState {
+  char message[160] = "";
+};
+
+void onReadError(png_structp png, png_const_charp message) {
+  auto* state = static_cast<ReadState*>(png_get_error_ptr(png));
+  std::snprintf(state->message, sizeof state->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void onReadWarning(png_structp, png_const_charp) {}
+
+// Any PNG as 8-bit B, G, R, A bytes, which is ARGB8888 read as little-endian words.
+void askForArgb(png_structp png, png_infop info) {
+  const int type = png_get_color_type(png, info);
+  png_set_expand(png);  // palettes and low bit depths to 8 bits, tRNS to alpha
+  png_set_strip_16(png);
+  if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);  // no effect when there is alpha already
+  png_set_bgr(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+}
+
+// Only plain data lives between setjmp and the jumps; `rows` is allocated before and freed after.
+bool decodeInto(FILE* file, SDL_Surface** out, std::vector<png_bytep>* rows, ReadState* state) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, onReadError, onReadWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    std::snprintf(state->message, sizeof state->message, "out of memory");
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  if (w > (1u << 14) || h > (1u << 14)) png_error(png, "image too large");
+  askForArgb(png, info);
+  *out = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!*out) png_error(png, "out of memory");
+  rows->resize(h);
+  for (png_uint_32 y = 0; y < h; ++y) (*rows)[y] = static_cast<png_bytep>((*out)->pixels) + y * (*out)->pitch;
+  png_read_image(png, rows->data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
 }  // namespace
+
+SDL_Surface* decodePng(const std::string& path, std::string* error) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    *error = std::strerror(errno);
+    return nullptr;
+  }
+  ReadState state;
+  SDL_Surface* surface = nullptr;
+  std::vector<png_bytep> rows;
+  const bool ok = decodeInto(file, &surface, &rows, &state);
+  std::fclose(file);
+  if (ok) return surface;
+  SDL_FreeSurface(surface);
+  *error = state.message[0] ? state.message : "unreadable";
+  return nullptr;
+}
 
 bool readPngSize(const std::string& path, int* width, int* height) {
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

@@ -4,7 +4,13 @@
 #include <cstdint>
 #include <string>
 
+struct SDL_Surface;
+
 namespace eng {
+
+// Decodes a whole PNG file into a new 32-bit ARGB surface (the renderer's format); nullptr, with libpng's
+// reason in `error`, when it cannot. Safe to call on several threads at once.
+SDL_Surface* decodePng(const std::string& path, std::string* error);
 
 // The width and height in the header (signature and IHDR chunk) of a PNG file; false when the file is
 // missing or does not start as a PNG does. Reads 24 bytes.

@@ -133,10 +133,17 @@ SDL_Surface* ellipseSurface(int w, int h, Color3 fill, Color3 line) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kFormat);
   if (!s) return nullptr;
   const float r = kShapePixels / 2.0f, kx = float(kShapePixels) / w, ky = float(kShapePixels) / h;
+  const float inner = (r - 3) * (r - 3), outer = r * r;  // squared radii of the outline's edges
+  const Uint32 solid = SDL_MapRGBA(s->format, fill.r, fill.g, fill.b, 255);
   for (int y = 0; y < h; ++y) {
     Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < w; ++x) {
-      const float d = std::hypot((x + 0.5f) * kx - r, (y + 0.5f) * ky - r);
+      const float dx = (x + 0.5f) * kx - r, dy = (y + 0.5f) * ky - r, squared = dx * dx + dy * dy;
+      if (squared <= inner || squared >= outer) {  // only the outline needs blending
+        row[x] = squared <= inner ? solid : 0;
+        continue;
+      }
+      const float d = std::sqrt(squared);
       const float disc = std::clamp(r - d, 0.0f, 1.0f);
       const float ring = std::min(disc, std::clamp(d - (r - 3), 0.0f, 1.0f));
       // The outline over the disc; colours are kept unpremultiplied.

@@ -37,6 +37,7 @@ BUILT_NAMES = {
 }
 
 RATE = 8000  # samples a second: the tones stay below 2 kHz
+# Peaks: music 0.34, voice 0.5, effect 0.5 of full scale, so that music under a voice line does not clip.
 VOICE_WORDS = ("speaking", "popup", "voice", "expressions", "welcome")
 MUSIC_SECONDS = 8.0
 EFFECT_SECONDS = 0.35
@@ -126,7 +127,7 @@ def effect(seed):
     for i in range(n):
         t = i / n
         phase += 2 * math.pi * f0 * (1 + 0.6 * t) / RATE
-        out.append(0.55 * math.sin(phase) * math.exp(-4 * t) * envelope(i, n, 40, 200))
+        out.append(0.5 * math.sin(phase) * math.exp(-4 * t) * envelope(i, n, 40, 200))
     return out
 
 
@@ -141,7 +142,7 @@ def voice(seed):
             f = pitch * (1 + (glide - 1) * i / n)
             phase += 2 * math.pi * f / RATE
             tone = sum(math.sin(h * phase) / h for h in range(1, 6))  # rich in harmonics, like a vowel
-            out.append(0.3 * tone * envelope(i, n, 200, 300))
+            out.append(0.22 * tone * envelope(i, n, 200, 300))
         out += [0.0] * int(0.05 * RATE)
     return out
 
@@ -161,7 +162,7 @@ def music(seed):
             t = i / RATE
             tri = 2 / math.pi * math.asin(math.sin(2 * math.pi * melody * t))  # soft triangle
             low = math.sin(2 * math.pi * bass * t)
-            out.append((0.32 * tri + 0.22 * low) * envelope(i, n, 80, 400))
+            out.append((0.2 * tri + 0.14 * low) * envelope(i, n, 80, 400))
     return out
 
 

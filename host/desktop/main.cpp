@@ -35,6 +35,8 @@ constexpr Option kOptions[] = {
     {"--mute", nullptr, "no sound (the trace still has every sound)", false},
     {"--record", "FILE", "write the session's input as a scenario that --headless --script replays", false},
     {"--open-links", nullptr, "hand store links to the system opener (in a window)", false},
+    {"--quit-after-frames", "N", "close the window after N frames (smoke tests)", false},
+    {"--window-shot", "FILE", "write what the window shows as a PNG when it closes", false},
     {"--help", nullptr, "this list", false},
 };
 
@@ -120,6 +122,12 @@ int runWindowed(const std::map<std::string, std::string>& given, uint32_t seed) 
   options.mute = given.count("--mute") > 0;
   options.openLinks = given.count("--open-links") > 0;
   options.record = valueOr(given, "--record", "");
+  const std::string frames = valueOr(given, "--quit-after-frames", "0");
+  uint32_t quitAfter = 0;
+  if (!parseSeed(frames, &quitAfter) || quitAfter > 0x7fffffffU)
+    return badArguments("--quit-after-frames needs a whole number (got \"" + frames + "\")");
+  options.quitAfterFrames = static_cast<int>(quitAfter);
+  options.windowShot = valueOr(given, "--window-shot", "");
   return host::runWindow(options);
 }
 

@@ -206,7 +206,7 @@ void Window::shutDown() {
   if (window_) SDL_DestroyWindow(window_);
   sdl_ = nullptr;
   window_ = nullptr;
-  if (sdlVideo_) SDL_Quit();  // all of SDL: also what it opened on the side (D-Bus)
+  if (sdlVideo_) SDL_Quit();  // all of SDL, with the subsystems it started on its own
   sdlVideo_ = false;
 }
 
