@@ -1,8 +1,11 @@
 // Last link of the scene base chain, from which every scene and overlay derives.
 #pragma once
 
+#include <functional>
+
 #include "base/Animations.h"
 #include "base/Music.h"
+#include "engine/events.h"
 #include "engine/menu.h"
 
 class loadAd : public Animations, public Music {
@@ -24,3 +27,8 @@ eng::Scene* createSceneWith() {
   if (T* layer = T::create()) scene->addChild(layer);
   return scene;
 }
+
+// Hands every touch on `layer` to the three handlers and lets none through to what lies below; a cancelled
+// touch ends like a lifted one.
+void swallowTouches(eng::Node* layer, std::function<bool(eng::Touch&)> began,
+                    std::function<void(eng::Touch&)> moved, std::function<void(eng::Touch&)> ended);

@@ -213,7 +213,8 @@ bool decodeInto(FILE* file, SDL_Surface** out, std::vector<png_bytep>* rows, Rea
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   if (w > (1u << 14) || h > (1u << 14)) png_error(png, "image too large");
   askForArgb(png, info);
-  *out = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_ARGB8888);
+  *out = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32,
+                                        SDL_PIXELFORMAT_ARGB8888);
   if (!*out) png_error(png, "out of memory");
   rows->resize(h);
   for (png_uint_32 y = 0; y < h; ++y) (*rows)[y] = static_cast<png_bytep>((*out)->pixels) + y * (*out)->pitch;

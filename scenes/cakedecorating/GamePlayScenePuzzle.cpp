@@ -4,9 +4,6 @@
 #include <vector>
 
 #include "engine/action.h"
-#include "engine/director.h"
-#include "engine/scenefile.h"
-#include "engine/texture.h"
 #include "engine/widgets.h"
 #include "scenes/cashcounter/GamePlayScenePayment.h"
 #include "scenes/selection/GamePlaySceneSelection.h"
@@ -154,24 +151,11 @@ GamePlayScenePuzzle* GamePlayScenePuzzle::create() { return createLayer<GamePlay
 
 GamePlayScenePuzzle::GamePlayScenePuzzle() : frame(this, kFrame) {}
 
-// The scene file is loaded when the scene is built but joins the layer only when it enters the stage.
-GamePlayScenePuzzle::~GamePlayScenePuzzle() {
-  if (root && !rootAdded) root->release();
-}
-
 bool GamePlayScenePuzzle::init() {
   if (!loadAd::init()) return false;
-  eng::TextureCache::instance().removeAllTextures();
-  eng::TouchListener listener;
-  listener.swallow = true;
-  listener.onBegan = [this](eng::Touch& t) { return touchBegan(t); };
-  listener.onMoved = [this](eng::Touch& t) { touchMoved(t); };
-  listener.onEnded = [this](eng::Touch& t) { touchEnded(t); };
-  listener.onCancelled = [this](eng::Touch& t) { touchEnded(t); };
-  eng::director().dispatcher().addTouchListener(listener, this);
-  setSceneScale(this);
-  root = eng::loadSceneFile("puzzle.csb");
-  root->retain();
+  frame.prepareLayer([this](eng::Touch& t) { return touchBegan(t); },
+                     [this](eng::Touch& t) { touchMoved(t); }, [this](eng::Touch& t) { touchEnded(t); });
+  root = frame.loadRoot("puzzle.csb");
   sceneTimeline = eng::Timeline::load("puzzle.csb");
   indicationTimeline = eng::Timeline::load("indication.csb");
   for (int c = 0; c < kCustomers; ++c) {
@@ -248,9 +232,7 @@ void GamePlayScenePuzzle::buildRoles() {
 void GamePlayScenePuzzle::onEnterStage() {
   loadAd::onEnterStage();
   playbackGroundMusic("bg.mp3");
-  addChild(root, 0);
-  if (!rootAdded) root->release();
-  rootAdded = true;
+  frame.addRoot(0);
   frame.addSoundButton();
   frame.addParticles();
   sceneTimeline->runOn(root);

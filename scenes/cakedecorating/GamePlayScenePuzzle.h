@@ -17,7 +17,6 @@ class GamePlayScenePuzzle : public loadAd {
   static eng::Scene* createScene();
   static GamePlayScenePuzzle* create();
   GamePlayScenePuzzle();
-  ~GamePlayScenePuzzle() override;
   bool init() override;
   void onEnterStage() override;
   void onEntered() override;
@@ -68,7 +67,6 @@ class GamePlayScenePuzzle : public loadAd {
 
   ActivityFrame frame;
   eng::Node* root = nullptr;
-  bool rootAdded = false;
   std::unique_ptr<eng::Timeline> sceneTimeline, indicationTimeline;
   std::unique_ptr<eng::Timeline> customerTimelines[kCustomers][2];
   eng::Node* customers[kCustomers] = {};

@@ -3,10 +3,7 @@
 #include <string>
 
 #include "engine/action.h"
-#include "engine/director.h"
-#include "engine/scenefile.h"
 #include "engine/sprite.h"
-#include "engine/texture.h"
 #include "scenes/cakedecorating/GamePlayScenePuzzle.h"
 #include "scenes/selection/GamePlaySceneSelection.h"
 
@@ -212,24 +209,11 @@ GamePlaySceneCakeMaking* GamePlaySceneCakeMaking::create() { return createLayer<
 
 GamePlaySceneCakeMaking::GamePlaySceneCakeMaking() : frame(this, kFrame) {}
 
-// The scene file is loaded when the scene is built but joins the layer only when it enters the stage.
-GamePlaySceneCakeMaking::~GamePlaySceneCakeMaking() {
-  if (root && !rootAdded) root->release();
-}
-
 bool GamePlaySceneCakeMaking::init() {
   if (!loadAd::init()) return false;
-  eng::TextureCache::instance().removeAllTextures();
-  eng::TouchListener listener;
-  listener.swallow = true;
-  listener.onBegan = [this](eng::Touch& t) { return touchBegan(t); };
-  listener.onMoved = [this](eng::Touch& t) { touchMoved(t); };
-  listener.onEnded = [this](eng::Touch& t) { touchEnded(t); };
-  listener.onCancelled = [this](eng::Touch& t) { touchEnded(t); };
-  eng::director().dispatcher().addTouchListener(listener, this);
-  setSceneScale(this);
-  root = eng::loadSceneFile("cakeMaking.csb");
-  root->retain();  // added to the layer when the scene enters the stage
+  frame.prepareLayer([this](eng::Touch& t) { return touchBegan(t); },
+                     [this](eng::Touch& t) { touchMoved(t); }, [this](eng::Touch& t) { touchEnded(t); });
+  root = frame.loadRoot("cakeMaking.csb");
   sceneTimeline = eng::Timeline::load("cakeMaking.csb");
   girlTimeline = eng::Timeline::load("girl2ForCake.csb");
   buttonsTimeline = eng::Timeline::load("cakeBtns.csb");
@@ -260,9 +244,7 @@ void GamePlaySceneCakeMaking::lookUpNodes() {
 void GamePlaySceneCakeMaking::onEnterStage() {
   loadAd::onEnterStage();
   playbackGroundMusic("bg.mp3");
-  addChild(root, 0);
-  if (!rootAdded) root->release();
-  rootAdded = true;
+  frame.addRoot(0);
   frame.addSoundButton();
   frame.addParticles();
   frame.addPhotoBorder();

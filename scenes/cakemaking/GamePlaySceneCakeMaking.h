@@ -19,7 +19,6 @@ class GamePlaySceneCakeMaking : public loadAd {
   static eng::Scene* createScene();
   static GamePlaySceneCakeMaking* create();
   GamePlaySceneCakeMaking();
-  ~GamePlaySceneCakeMaking() override;
   bool init() override;
   void onEnterStage() override;
   void onEntered() override;
@@ -51,7 +50,6 @@ class GamePlaySceneCakeMaking : public loadAd {
 
   ActivityFrame frame;
   eng::Node* root = nullptr;
-  bool rootAdded = false;
   std::unique_ptr<eng::Timeline> sceneTimeline, girlTimeline, buttonsTimeline;
   eng::Node* girl = nullptr;
   eng::Node* stepNodes[kSteps] = {};

@@ -514,7 +514,7 @@ void GamePlayScenePayment::slotChipPlaced(int i) {
   ++slotChipCount;
   runPath(find(Kind::SlotChip, i)->node, kSlotChipPaths[i].path, kSlotChipPaths[i].sounds, false);
   if (slotChipCount != kSlotChips) return;
-  slotChipCount = kSlotChips + 1;
+  slotChipCount = kParkedCount;
   double done = i == kSlowLastChip ? kSlowChipsDoneAt : kChipsDoneAt;
   runAction(at({
       {done, [this] { play("chipDone"); }},
@@ -549,7 +549,7 @@ void GamePlayScenePayment::buttonFitted(int i) {
   ++buttonCount;
   runPath(find(Kind::Button, i)->node, kButtonPaths[i].path, kButtonPaths[i].sounds, false);
   if (buttonCount != kButtons) return;
-  buttonCount = kButtons + 1;
+  buttonCount = kParkedCount;
   bool early = i == kEarlyScanButton;
   runAction(at({
       {kMachineReadyAt,
@@ -645,7 +645,7 @@ void GamePlayScenePayment::notePaid(int c, int i) {
   customer[c].yellow->setLocalZOrder(kAboveZ);
   runPath(find(Kind::Note, i, c)->node, kNotePaths[i], info->noteSounds[i], false);
   if (noteCount[c] != kNotes) return;
-  noteCount[c] = kNotes + 1;
+  noteCount[c] = kParkedCount;
   bool late = i == info->lateNote;
   runAction(at({
       {kMoneyDoneAt,
@@ -670,7 +670,7 @@ void GamePlayScenePayment::goodsPacked(int c, int i) {
   customer[c].bagPart->setLocalZOrder(kAboveZ);
   runPath(find(Kind::Goods, i, c)->node, kGoodsPaths[i], info->goodsSounds[i], true);
   if (goodsCount[c] != kGoods) return;
-  goodsCount[c] = kGoods + 1;
+  goodsCount[c] = kParkedCount;
   runAction(at({
       {kCustomerComesAt, [this, info] { play(info->customerCome); }},
       {kBagOpensAt,

@@ -15,6 +15,9 @@ constexpr const char* kPlacedSound = "sounds/payment/item-placed-ri8ly.mp3";
 constexpr float kReturnSeconds = 0.4f;  // every released item slides back this long
 constexpr int kReturnTag = 0x6a7;       // the slide back, stopped when the item is picked again
 constexpr int kPickedZ = 1, kAboveZ = 2, kSceneHandZ = 7;
+// Where a counted stage (chips, buttons, notes, goods) parks its counter once its last item is in, so that
+// its end sequence runs once.
+constexpr int kParkedCount = 5;
 
 // Scene timeline frames the game pauses at.
 constexpr int kTowelPickFrame = 70, kRubFrame = 180, kKeyPickFrame = 300, kKeyPlacedFrame = 325;

@@ -2,12 +2,9 @@
 
 #include "base/keys.h"
 #include "engine/action.h"
-#include "engine/director.h"
 #include "engine/log.h"
 #include "engine/random.h"
-#include "engine/scenefile.h"
 #include "engine/store.h"
-#include "engine/texture.h"
 #include "engine/widgets.h"
 #include "scenes/market/GamePlaySceneShopping.h"
 #include "scenes/selection/GamePlaySceneSelection.h"
@@ -113,28 +110,17 @@ DressUpScene::~DressUpScene() {
 
 bool DressUpScene::init() {
   if (!loadAd::init()) return false;
-  eng::TextureCache::instance().removeAllTextures();
-  setSceneScale(this);
-  registerTouches();
+  frame.prepareLayer([this](eng::Touch& t) { return onTouchBegan(t); },
+                     [this](eng::Touch& t) { onTouchMoved(t); }, [this](eng::Touch& t) { onTouchEnded(t); });
   playbackGroundMusic("sounds/bg.mp3");
   frame.addSoundButton();
-  root = eng::loadSceneFile(variant.sceneFile);
+  root = frame.loadRoot(variant.sceneFile);
   characterTimeline = eng::Timeline::load(variant.characterTimeline);
   buttonsTimeline = eng::Timeline::load(variant.buttonsTimeline);
   lookUpNodes();
   frame.build(root, character);
   makeIcons();
   return true;
-}
-
-void DressUpScene::registerTouches() {
-  eng::TouchListener listener;
-  listener.swallow = true;
-  listener.onBegan = [this](eng::Touch& t) { return onTouchBegan(t); };
-  listener.onMoved = [this](eng::Touch& t) { onTouchMoved(t); };
-  listener.onEnded = [this](eng::Touch& t) { onTouchEnded(t); };
-  listener.onCancelled = [this](eng::Touch& t) { onTouchEnded(t); };
-  eng::director().dispatcher().addTouchListener(listener, this);
 }
 
 void DressUpScene::lookUpNodes() {
@@ -180,7 +166,7 @@ void DressUpScene::makeIcons() {
 void DressUpScene::onEnterStage() {
   loadAd::onEnterStage();
   playbackGroundMusic("bg.mp3");
-  addChild(root, kRootZ);
+  frame.addRoot(kRootZ);
   buttonsTimeline->runOn(girlBtns);
   for (eng::Node* node : {itemsGrid, up, down}) node->setVisible(false);
   characterTimeline->runOn(character);

@@ -84,7 +84,6 @@ class DressUpScene : public loadAd {
  private:
   void lookUpNodes();
   void makeIcons();
-  void registerTouches();
   void startTalkLines();
   void startExpressions();
   void walkIn();

@@ -9,6 +9,7 @@
 #include "engine/events.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/scenefile.h"
 #include "engine/store.h"
 #include "engine/texture.h"
 
@@ -80,9 +81,25 @@ eng::Node* ActivityFrame::lookUp(const char* name) {
 
 // ---- when the scene is built
 
-void ActivityFrame::build(eng::Node* sceneRoot, eng::Node* skeleton) {
-  root = sceneRoot;
+void ActivityFrame::prepareLayer(std::function<bool(eng::Touch&)> began,
+                                 std::function<void(eng::Touch&)> moved,
+                                 std::function<void(eng::Touch&)> ended) {
+  eng::TextureCache::instance().removeAllTextures();
+  swallowTouches(layer, std::move(began), std::move(moved), std::move(ended));
+  layer->setSceneScale(layer);
+}
+
+eng::Node* ActivityFrame::loadRoot(const std::string& file) {
+  root = eng::loadSceneFile(file);
   keep(root);
+  return root;
+}
+
+void ActivityFrame::build(eng::Node* sceneRoot, eng::Node* skeleton) {
+  if (sceneRoot != root) {
+    root = sceneRoot;
+    keep(root);
+  }
   for (int i = 0; i < 4; ++i) {
     characters[i] = root->need(kCharacterNodes[i]);
     characterTimelines[i] = eng::Timeline::load(kCharacterTimelines[i]);
@@ -134,6 +151,10 @@ void ActivityFrame::build(eng::Node* sceneRoot, eng::Node* skeleton) {
 }
 
 // ---- when the scene enters the stage
+
+void ActivityFrame::addRoot(int z) {
+  if (!root->parent()) layer->addChild(root, z);
+}
 
 void ActivityFrame::addSoundButton() {
   layer->addSoundButton(config.soundButtonAt, layer);

@@ -44,6 +44,13 @@ class ActivityFrame {
   ~ActivityFrame();
 
   // ---- when the scene is built
+  // What every activity layer does first: the texture cache emptied (the last scene's images go), every
+  // touch swallowed and handed to the scene's handlers, the layer squeezed below a known banner.
+  void prepareLayer(std::function<bool(eng::Touch&)> began, std::function<void(eng::Touch&)> moved,
+                    std::function<void(eng::Touch&)> ended);
+  // Loads the scene file's tree as `root`. The frame holds it from here on, so that it outlives the
+  // autorelease pool until it joins the layer (addRoot) and is released with the frame if it never does.
+  eng::Node* loadRoot(const std::string& file);
   // Looks up "b1", "b2", "g1", "g2", the popup and its "popBg" -> "text", and (scene-file buttons) "home",
   // "next", "camera" on `root`; follows the bone path from `skeleton` to "eyeBalls" and saves eyeOrigin
   // (skeleton may be null: no eye follow); loads the four character timelines and "popUp.csb"; creates the
@@ -52,6 +59,7 @@ class ActivityFrame {
   void build(eng::Node* root, eng::Node* skeleton);
 
   // ---- when the scene enters the stage: the pieces, each as the table of scene values says
+  void addRoot(int z);       // the root joins the layer at z (once: a second entry leaves it where it is)
   void addSoundButton();     // addSoundButton at the scene's place (and showSoundBtn except dress-up)
   void addParticles();       // both at (480, 320), added at z 6 (explosion: explosionZ), stopped
   void addPhotoBorder();     // hidden, z 5; and the photo card parked at (480, -400), z 5

@@ -47,11 +47,9 @@ bool MainMenu::init() {
   if (!loadAd::init()) return false;
   eng::TextureCache::instance().removeAllTextures();
 
-  eng::TouchListener listener;
-  listener.swallow = true;
-  listener.onBegan = [this](eng::Touch& touch) { return onTouchBegan(touch); };
-  listener.onMoved = listener.onEnded = listener.onCancelled = [](eng::Touch&) {};
-  eng::director().dispatcher().addTouchListener(listener, this);
+  auto began = [this](eng::Touch& touch) { return onTouchBegan(touch); };
+  auto ignore = [](eng::Touch&) {};
+  swallowTouches(this, began, ignore, ignore);
 
   adShowing = false;
   eng::store().setBool(keys::enableCakeMaking, false);

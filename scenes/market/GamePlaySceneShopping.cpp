@@ -3,10 +3,7 @@
 #include <string>
 
 #include "engine/action.h"
-#include "engine/director.h"
 #include "engine/log.h"
-#include "engine/scenefile.h"
-#include "engine/texture.h"
 #include "scenes/cakemaking/GamePlaySceneCakeMaking.h"
 #include "scenes/market/MarketTables.h"
 #include "scenes/selection/GamePlaySceneSelection.h"
@@ -105,26 +102,13 @@ GamePlaySceneShopping* GamePlaySceneShopping::create() { return createLayer<Game
 
 GamePlaySceneShopping::GamePlaySceneShopping() : frame(this, kFrame) {}
 
-// The scene file is loaded when the scene is built but joins the layer only when it enters the stage.
-GamePlaySceneShopping::~GamePlaySceneShopping() {
-  if (root && !rootAdded) root->release();
-}
-
 // ---- building
 
 bool GamePlaySceneShopping::init() {
   if (!loadAd::init()) return false;
-  eng::TextureCache::instance().removeAllTextures();
-  eng::TouchListener listener;
-  listener.swallow = true;
-  listener.onBegan = [this](eng::Touch& t) { return touchBegan(t); };
-  listener.onMoved = [this](eng::Touch& t) { touchMoved(t); };
-  listener.onEnded = [this](eng::Touch& t) { touchEnded(t); };
-  listener.onCancelled = [this](eng::Touch& t) { touchEnded(t); };
-  eng::director().dispatcher().addTouchListener(listener, this);
-  setSceneScale(this);
-  root = eng::loadSceneFile("shopping.csb");
-  root->retain();
+  frame.prepareLayer([this](eng::Touch& t) { return touchBegan(t); },
+                     [this](eng::Touch& t) { touchMoved(t); }, [this](eng::Touch& t) { touchEnded(t); });
+  root = frame.loadRoot("shopping.csb");
   shoppingTimeline = eng::Timeline::load("shopping.csb");
   lookUpNodes();
   frame.build(root, girl);
@@ -191,11 +175,7 @@ void GamePlaySceneShopping::lookUpCustomers() {
 void GamePlaySceneShopping::onEnterStage() {
   loadAd::onEnterStage();
   playbackGroundMusic("bg.mp3");
-  if (!rootAdded) {
-    addChild(root, 0);
-    root->release();
-    rootAdded = true;
-  }
+  frame.addRoot(0);
   frame.addSoundButton();
   frame.addParticles();
   shoppingTimeline->runOn(root);

@@ -25,7 +25,6 @@ class GamePlaySceneShopping : public loadAd {
   static eng::Scene* createScene();
   static GamePlaySceneShopping* create();
   GamePlaySceneShopping();
-  ~GamePlaySceneShopping() override;
   bool init() override;
   void onEnterStage() override;
   void onEntered() override;
@@ -109,7 +108,6 @@ class GamePlaySceneShopping : public loadAd {
 
   ActivityFrame frame;
   eng::Node* root = nullptr;
-  bool rootAdded = false;
   std::unique_ptr<eng::Timeline> shoppingTimeline, girlTimeline;
   eng::Node* girl = nullptr;
   eng::ParticleSystem* circles[4] = {};  // "circle1".."circle4"

@@ -80,14 +80,10 @@ bool GamePlaySceneSelection::init() {
   eng::TextureCache::instance().removeAllTextures();
   for (const Board& board : kBoards) eng::store().setBool(board.key, true);
 
-  eng::TouchListener listener;
-  listener.swallow = true;
-  listener.onBegan = [this](eng::Touch& touch) { return onTouchBegan(touch); };
-  listener.onMoved = [this](eng::Touch& touch) {
-    touchSparkle->setPosition(convertToNodeSpace(touch.location()));
-  };
-  listener.onEnded = listener.onCancelled = [this](eng::Touch&) { touchSparkle->stopSystem(); };
-  eng::director().dispatcher().addTouchListener(listener, this);
+  swallowTouches(
+      this, [this](eng::Touch& touch) { return onTouchBegan(touch); },
+      [this](eng::Touch& touch) { touchSparkle->setPosition(convertToNodeSpace(touch.location())); },
+      [this](eng::Touch&) { touchSparkle->stopSystem(); });
 
   panelCloseArmed = false;
   for (bool& armed : boardArmed) armed = false;

@@ -94,10 +94,15 @@ TEST_F(TextureTest, ADamagedPngBodyIsLoggedOnceAndDrawnAsAPlaceholder) {
   ASSERT_GT(good.size(), 40u);
   const std::string path = copyOf("damaged.png", good.substr(0, 33) + std::string(40, '\x5a'));
   eng::Sprite* sprite = show(path);
+  eng::Sprite* sound = show("render_white.png");  // decoded in the same frame, beside the damaged one
+  sound->setPosition(100, 100);
+  sound->setScale(1);
   ASSERT_TRUE(sprite->hasImage());
   EXPECT_EQ(sprite->contentSize().width, 4);
   EXPECT_THAT(logs(), IsEmpty());
   Picture picture = shoot();
+  EXPECT_TRUE(sound->texture()->isDecoded());
+  EXPECT_FALSE(sprite->texture()->isDecoded());
   shoot();
   shoot();
   EXPECT_THAT(logs(), ElementsAre(StartsWith("image \"" + path + "\" could not be read: ")));
@@ -168,6 +173,52 @@ TEST(PngWriteTest, AnUnwritablePathFailsWithAReason) {
   std::string error;
   EXPECT_FALSE(eng::writeRgbPng(scratch.file("no/such/x.png"), 1, 1, pixel, 3, &error));
   EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// ARGB words of a surface in the renderer's format.
+std::vector<uint32_t> argbOf(SDL_Surface* s) {
+  std::vector<uint32_t> out;
+  SDL_Surface* argb = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (!argb) return out;
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+    out.insert(out.end(), row, row + argb->w);
+  }
+  SDL_FreeSurface(argb);
+  return out;
+}
+
+// The quick decoder gives what SDL_image gives, for the kinds of PNG there are: RGBA, RGB and a palette.
+TEST(PngReadTest, DecodesAsSdlImageDoes) {
+  Scratch scratch;
+  const std::string rgb = scratch.file("rgb.png"), palette = scratch.file("palette.png");
+  const uint8_t rows[2 * 6] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 99, 199};
+  std::string error;
+  ASSERT_TRUE(eng::writeRgbPng(rgb, 2, 2, rows, 6, &error)) << error;
+  SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 8, SDL_PIXELFORMAT_INDEX8);
+  ASSERT_NE(indexed, nullptr);
+  const SDL_Color colors[3] = {{10, 20, 30, 255}, {200, 100, 0, 255}, {0, 0, 0, 255}};
+  SDL_SetPaletteColors(indexed->format->palette, colors, 0, 3);
+  for (int i = 0; i < 6; ++i)
+    static_cast<uint8_t*>(indexed->pixels)[(i / 3) * indexed->pitch + i % 3] = i % 3;
+  ASSERT_EQ(IMG_SavePNG(indexed, palette.c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(indexed);
+  for (const std::string& path :
+       {std::string(MARKETDAY_TEST_DATA) + "/engine/data/render_quads.png", rgb, palette}) {
+    SDL_Surface* ours = eng::decodePng(path, &error);
+    ASSERT_NE(ours, nullptr) << path << ": " << error;
+    SDL_Surface* theirs = IMG_Load(path.c_str());
+    ASSERT_NE(theirs, nullptr) << path;
+    EXPECT_EQ(ours->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888)) << path;
+    EXPECT_EQ(argbOf(ours), argbOf(theirs)) << path;
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(theirs);
+  }
 }
 
 }  // namespace

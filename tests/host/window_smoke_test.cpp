@@ -16,7 +16,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kNoWindow = 3;  // marketday's status when it cannot open a window
-const std::string kXvfb = "xvfb-run -a -s '-screen 0 1280x800x24' ";
+// xvfb-run -a takes the first free display from -n on; test processes started together (ctest -j) start
+// their search at different numbers, so that they do not race for the same one.
+std::string xvfbRun() {
+  return "xvfb-run -a -n " + std::to_string(100 + getpid() % 800) + " -s '-screen 0 1280x800x24' ";
+}
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -47,15 +51,18 @@ class WindowSmoke : public ::testing::Test {
     err_ = readFile(dir_ + "/err");
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
+  // The game's command line; its standard output (the engine log) goes to DIR/game-out.
   std::string game(const std::string& args) {
-    return std::string("'") + MARKETDAY_BINARY + "' --mute --data '" + dir_ + "/data' " + args +
-           " >/dev/null";
+    return std::string("'") + MARKETDAY_BINARY + "' --data '" + dir_ + "/data' " + args + " >'" + dir_ +
+           "/game-out'";
   }
-  // Starts the windowed game under a virtual display, waits until its window is open, runs `then` (a shell
-  // script; $pid is the game's process), and waits for the game to end: the game's exit status.
+  // Starts the windowed game under a virtual display (sound on SDL's dummy audio device), waits until its
+  // window is open, runs `then` (a shell script; $pid is the game's process), and waits for the game to end:
+  // the game's exit status.
   int inWindow(const std::string& args, const std::string& then) {
     const std::string script = dir_ + "/session.sh", err = dir_ + "/game-err";
-    std::ofstream(script) << game(args) << " 2>'" << err << "' &\n"
+    std::ofstream(script) << "export SDL_AUDIODRIVER=dummy\n"
+                          << game(args) << " 2>'" << err << "' &\n"
                           << "pid=$!\n"
                           << "until grep -q 'marketday: window' '" << err
                           << "' || ! kill -0 $pid 2>/dev/null; do\n"
@@ -63,18 +70,24 @@ class WindowSmoke : public ::testing::Test {
                           << "done\n"
                           << then << "\n"
                           << "wait $pid\n";
-    const int status = shell(kXvfb + "sh '" + script + "'");
+    const int status = shell(xvfbRun() + "sh '" + script + "'");
     err_ += readFile(err);
     return status;
   }
   std::string dir_, err_;
 };
 
+// Ten seconds reach the main menu with its music and welcome voice line, played through SDL_mixer: every
+// sound is found and decoded (the engine log says nothing about audio).
 TEST_F(WindowSmoke, ShowsTheGameRecordsAndQuitsAfterItsFrames) {
   const std::string shot = dir_ + "/window.png", record = dir_ + "/session.play";
-  ASSERT_EQ(inWindow("--quit-after-frames 90 --window-shot '" + shot + "' --record '" + record + "'", ""), 0)
+  ASSERT_EQ(inWindow("--quit-after-frames 300 --window-shot '" + shot + "' --record '" + record + "'", ""), 0)
       << err_;
   EXPECT_NE(err_.find("marketday: window 960x640 on x11"), std::string::npos) << err_;
+  EXPECT_EQ(err_.find("no sound"), std::string::npos) << err_;
+  const std::string log = readFile(dir_ + "/game-out");
+  EXPECT_NE(log.find("scale of scene"), std::string::npos) << "no main menu: " << log;
+  EXPECT_EQ(log.find("audio: "), std::string::npos) << log;
 
   SDL_Surface* image = IMG_Load(shot.c_str());
   ASSERT_NE(image, nullptr) << "no window shot: " << err_;
@@ -82,9 +95,9 @@ TEST_F(WindowSmoke, ShowsTheGameRecordsAndQuitsAfterItsFrames) {
   EXPECT_EQ(image->h, 640);
   SDL_FreeSurface(image);
 
-  // 90 frames, then the close the window got: a replay runs the same session to its end.
+  // 300 frames, then the close the window got: a replay runs the same session to its end.
   const std::string session = readFile(record);
-  EXPECT_NE(session.find("\nframes 90\nclose\n"), std::string::npos) << session;
+  EXPECT_NE(session.find("\nframes 300\nclose\n"), std::string::npos) << session;
   EXPECT_EQ(shell(std::string("'") + MARKETDAY_BINARY + "' --headless --script '" + record + "' --data '" +
                   dir_ + "/replay' >/dev/null"),
             0)
@@ -115,7 +128,7 @@ TEST_F(WindowSmoke, MouseAndEscapeReachTheGameAsTouchAndBackKey) {
 }
 
 TEST_F(WindowSmoke, WithoutADisplayItSaysSoAndGivesItsOwnStatus) {
-  EXPECT_EQ(shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + game("")), kNoWindow);
+  EXPECT_EQ(shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + game("--mute")), kNoWindow);
   EXPECT_NE(err_.find("marketday: cannot open a window"), std::string::npos) << err_;
 }
 

@@ -29,7 +29,7 @@ class CakeDecoratingTest : public cake_testing::CakeTest {
   }
   // Down on the item, `count` moves between the two rubbing points, no up.
   void rub(const std::string& cream, int count) {
-    down(at(cream));
+    down(point(cream));
     rubMore(count);
   }
   void rubMore(int count) {
@@ -100,7 +100,7 @@ TEST_F(CakeDecoratingTest, ARubCountsByTheTouchPointNotByTheCreamsBox) {
   openCream(0, 3);
   eng::Node* layer = node("creamLayer1");
   mark();
-  down(at("cream4"));
+  down(point("cream4"));
   move(kBesideRub);
   ASSERT_TRUE(node("cream4")->boundingBox().intersects(node("dumm")->boundingBox()));
   EXPECT_FALSE(layer->isVisible());
@@ -134,12 +134,12 @@ TEST_F(CakeDecoratingTest, SpareItemsOnATargetDoNothingAndGoBack) {
     Vec2 target;
     Vec2 home;
   };
-  const Case cases[] = {{"cake1", at("tray"), {468.56f, 293.05f}},
+  const Case cases[] = {{"cake1", point("tray"), {468.56f, 293.05f}},
                         {"cream2", kRubA, {782.36f, 74.92f}},
-                        {"d3", at("bigCake1"), {238.23f, 150.61f}}};
+                        {"d3", point("bigCake1"), {238.23f, 150.61f}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
-    drag(at(c.item), c.target);
+    drag(point(c.item), c.target);
     wait(0.5);
     Vec2 p = node(c.item)->position();
     EXPECT_NEAR(p.x, c.home.x, 0.01);
@@ -155,7 +155,7 @@ TEST_F(CakeDecoratingTest, SpareItemsOnATargetDoNothingAndGoBack) {
 TEST_F(CakeDecoratingTest, HoldingABoxKeepsTheSpareToppingsStillUntilTheHandOver) {
   serve(0, 5);
   ASSERT_TRUE(waitFor([&] { return scene->boxEnabled[0]; }));
-  drag(at("box1"), {300, 400});
+  drag(point("box1"), {300, 400});
   for (bool enabled : scene->spareToppingEnabled) EXPECT_FALSE(enabled);
   wait(0.5);
   drag("box1", "tray");

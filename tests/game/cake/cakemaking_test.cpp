@@ -54,8 +54,8 @@ TEST_F(CakeMakingTest, MilkCanBeTakenTwoAndAHalfSecondsAfterTheEgg) {
   EXPECT_FALSE(scene->stepDragging[0]) << "a drop clears both flags, so the touch end sends nothing back";
 
   ASSERT_TRUE(waitFor([&] { return now() >= dropped + 2.5 - 1.0 / 30 - kHalfFrame; }));
-  down(at("milk"));
-  up(at("milk"));
+  down(point("milk"));
+  up(point("milk"));
   EXPECT_FALSE(saw("pause cakeMaking 300")) << "milk taken before its hint";
 
   ASSERT_TRUE(waitFor([&] { return scene->stepEnabled[1]; }));
@@ -72,7 +72,7 @@ TEST_F(CakeMakingTest, ReleasedEggGlidesBackAndItsHintRestarts) {
   for (Vec2 release : letGoAt) {
     SCOPED_TRACE(testing::Message() << "let go at " << release.x << "," << release.y);
     mark();
-    down(at("egg"));
+    down(point("egg"));
     EXPECT_TRUE(saw("pause cakeMaking 140"));
     move(release);
     double released = now();
@@ -179,11 +179,11 @@ TEST_F(CakeMakingTest, CameraWaitsForTheDecorationToLand) {
   tap("camera");
   EXPECT_FALSE(saw("effect sounds/camera.mp3")) << "camera active while the decoration flies";
   wait(1);
-  down(at("camera"));
+  down(point("camera"));
   EXPECT_TRUE(saw("effect sounds/camera.mp3"));
   EXPECT_FALSE(node("next")->isVisible()) << "the buttons are hidden for the capture";
   EXPECT_TRUE(node("photoBorder")->isVisible());
-  up(at("camera"));
+  up(point("camera"));
   wait(0.5);
   for (const char* shown : {"next", "home", "camera"}) EXPECT_TRUE(node(shown)->isVisible()) << shown;
   EXPECT_FALSE(node("photoBorder")->isVisible());

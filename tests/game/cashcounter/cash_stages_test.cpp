@@ -188,6 +188,41 @@ INSTANTIATE_TEST_SUITE_P(Notes, LastNoteTest,
                          ::testing::Values(NoteCase{0, 2}, NoteCase{0, 4}, NoteCase{1, 1}, NoteCase{1, 2},
                                            NoteCase{1, 4}));
 
+// ---- stages 10 and 14: the last good parks the count at 5 and brings the customer once
+
+struct GoodsCase {
+  int customer;
+  int last;  // 1..3
+};
+
+class LastGoodTest : public CashTest, public ::testing::WithParamInterface<GoodsCase> {};
+
+TEST_P(LastGoodTest, TheThirdGoodParksTheCountAndOpensTheBag) {
+  const GoodsCase& c = GetParam();
+  GamePlayScenePayment* scene = start();
+  playToNotes(c.customer);
+  payNotes(c.customer);
+  wait(4.2);
+  for (int n = 1; n <= 3; ++n)
+    if (n != c.last) drop(good(c.customer, n), "bagDummy");
+  EXPECT_EQ(scene->goodsCount[c.customer], 2);
+  mark();
+  double dropAt = drop(good(c.customer, c.last), "bagDummy");
+  EXPECT_EQ(scene->goodsCount[c.customer], 5);
+  wait(3.3);
+  std::string come = c.customer == 0 ? "anim customerCome1" : "anim customerCome11";
+  std::string hint = c.customer == 0 ? "anim handArrowM2" : "anim handArrowM22";
+  EXPECT_EQ(count(come), 1);
+  EXPECT_NEAR(timeOf(come) - dropAt, 1.2, 1e-3);
+  EXPECT_NEAR(timeOf(hint) - dropAt, 3.2, 1e-3);
+  EXPECT_TRUE(scene->bagEnabled[c.customer]);
+  EXPECT_EQ(scene->goodsCount[c.customer], 5);
+  for (int n = 1; n <= 3; ++n) EXPECT_FALSE(node(good(c.customer, n))->isVisible()) << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Goods, LastGoodTest,
+                         ::testing::Values(GoodsCase{0, 1}, GoodsCase{0, 3}, GoodsCase{1, 2}));
+
 // ---- bad data
 
 TEST_F(CashTest, AMissingSceneFileIsLoggedAndTheSceneStillRuns) {

@@ -1,61 +1,21 @@
-// Fixture of the market tests: the market scene run at once on a clean director and store, every observed
-// event with its game time, and a finger that touches, drags and rubs named nodes as the scenario runner
-// does.
+// Fixture of the market tests: the shared game fixture with the market scene run at once, waits by game
+// time from the call or from the scene's start, and the stages played by touch.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "engine/director.h"
-#include "engine/events.h"
-#include "engine/files.h"
-#include "engine/java.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/observe.h"
-#include "engine/ref.h"
 #include "engine/sprite.h"
-#include "engine/store.h"
 #include "scenes/market/GamePlaySceneShopping.h"
+#include "tests/game/game_testing.h"
 
 namespace market_testing {
 
-struct Seen {
-  double t;  // game seconds when it happened
-  eng::Event e;
-};
+using game_testing::Seen;
 
-class MarketTest : public ::testing::Test {
+class MarketTest : public game_testing::GameTest {
  protected:
-  void SetUp() override {
-    eng::setLogEcho(false);
-    eng::director().reset();
-    eng::director().setAnimationInterval(1.0f / 30);
-    eng::director().setFrameSize({960, 640});
-    eng::director().setDesignResolution({960, 640}, eng::ResolutionPolicy::ExactFit);
-    eng::files().setAssetsRoot(MARKETDAY_ASSETS);
-    eng::files().clearSearchPaths();
-    for (const char* path : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
-      eng::files().addSearchPath(path);
-    eng::store().clearForTests();
-    eng::registerJavaStaticMethod("co/pebblewick/marketday/AndroidNDKHelper", "RecieveCppMessage",
-                                  "(Ljava/lang/String;)V", [](const std::string&) {});
-    observer_ = eng::addObserver([this](const eng::Event& e) {
-      seen_.push_back({eng::director().time(), e});
-    });
-  }
-  void TearDown() override {
-    eng::removeObserver(observer_);
-    eng::director().reset();
-    eng::drainAutoreleasePool();
-    eng::clearJavaStaticMethods();
-    eng::store().clearForTests();
-  }
-
   // Runs the market at once (its opening starts in this frame). With a banner height the layer is squeezed
   // below the banner first, as after "returnFromBanner".
   GamePlaySceneShopping* start(int bannerPixels = 0) {
@@ -70,9 +30,6 @@ class MarketTest : public ::testing::Test {
   }
   double sinceStart() const { return eng::director().time() - start_; }
 
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) eng::director().stepFrame();
-  }
   // Steps frames until `seconds` of game time have passed since the call.
   void wait(double seconds) {
     double until = eng::director().time() + seconds - 1e-6;
@@ -81,81 +38,32 @@ class MarketTest : public ::testing::Test {
   // Steps until `seconds` have passed since the scene started.
   void waitUntil(double seconds) { wait(seconds - sinceStart()); }
 
-  eng::Node* node(const std::string& name) const {
-    eng::Node* n = eng::director().runningScene()->findDescendant(name);
-    EXPECT_NE(n, nullptr) << "no node " << name;
-    return n;
-  }
-  eng::Vec2 point(const std::string& name) const { return node(name)->worldBoundingBox().center(); }
   std::string image(const std::string& name) const {
     auto* s = dynamic_cast<eng::Sprite*>(node(name));
     return s ? s->imageFile() : "";
   }
 
-  // ---- a finger (design units); the runner steps one frame after each event
-  void touch(eng::TouchPhase phase, eng::Vec2 at, int id = 0) {
-    eng::director().dispatcher().dispatchTouch(phase, id, eng::director().convertToUI(at));
-    eng::director().stepFrame();
-  }
-  void down(eng::Vec2 at, int id = 0) { touch(eng::TouchPhase::Began, at, id); }
-  void move(eng::Vec2 at, int id = 0) { touch(eng::TouchPhase::Moved, at, id); }
-  void up(eng::Vec2 at, int id = 0) { touch(eng::TouchPhase::Ended, at, id); }
-  void tap(const std::string& name) {
-    down(point(name));
-    up(point(name));
-  }
-  // Down at `from`, `steps` moves evenly spaced ending at `to`, up at `to`.
-  void drag(eng::Vec2 from, eng::Vec2 to, int steps = 10) {
-    down(from);
-    for (int i = 1; i <= steps; ++i) move(from + (to - from) * (static_cast<float>(i) / steps));
-    up(to);
-  }
-  void dragnode(const std::string& name, const std::string& target, int steps = 10) {
-    drag(point(name), point(target), steps);
-  }
-  // Down at `name`, then `count` moves alternating between 1/3 and 2/3 of target's box width, then up.
-  void rubnode(const std::string& name, const std::string& target, int count, bool lift = true) {
-    eng::Rect box = node(target)->worldBoundingBox();
-    eng::Vec2 at = point(name);
-    down(at);
-    for (int i = 0; i < count; ++i) {
-      at = {box.minX() + box.size.width * (i % 2 == 0 ? 1.0f / 3 : 2.0f / 3), box.midY()};
-      move(at);
-    }
-    if (lift) up(at);
-  }
+  // As the scenario command of that name.
+  void dragnode(const std::string& name, const std::string& target, int steps = 10) { drag(name, target, steps); }
 
   // ---- what happened
-  void mark() { seen_.clear(); }
-  static std::string describe(const eng::Event& e) {
+  std::string describe(const eng::Event& e) const override {
     switch (e.kind) {
       case eng::Ev::Scene:
-        return "scene " + e.a;
       case eng::Ev::Send:
-        return "send " + e.a;
       case eng::Ev::Store:
-        return "store " + e.a + "=" + e.c;
       case eng::Ev::Effect:
-        return "effect " + e.a;
       case eng::Ev::StopEffects:
-        return "stop-effects";
       case eng::Ev::Anim:
-        return "anim " + e.a + " " + e.b;
+        return GameTest::describe(e);
       default:
         return "";
     }
   }
-  int count(const std::string& line) const {
-    int n = 0;
-    for (const Seen& s : seen_) n += describe(s.e) == line;
-    return n;
-  }
-  bool saw(const std::string& line) const { return count(line) > 0; }
   // Seconds from the scene's start to the first such event, or -1.
   double timeOf(const std::string& line) const {
-    for (const Seen& s : seen_)
-      if (describe(s.e) == line) return s.t - start_;
-    return -1;
+    double t = GameTest::timeOf(line);
+    return t < 0 ? -1 : t - start_;
   }
   // Log lines that tell of a missing or damaged node, animation, image or scene file (the sounds are
   // placeholders of their own and are not judged here).
@@ -211,8 +119,6 @@ class MarketTest : public ::testing::Test {
     wait(4.1 - 3.7);
   }
 
-  std::vector<Seen> seen_;
-  eng::ObserverId observer_ = 0;
   double start_ = 0;
 };
 
