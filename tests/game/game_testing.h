@@ -46,7 +46,9 @@ class GameTest : public ::testing::Test {
     eng::store().clearForTests();
     eng::registerJavaStaticMethod(kJavaClass, "RecieveCppMessage", "(Ljava/lang/String;)V",
                                   [this](const std::string& text) { sent_.push_back(text); });
-    observer_ = eng::addObserver([this](const eng::Event& e) { seen_.push_back({eng::director().time(), e}); });
+    observer_ = eng::addObserver([this](const eng::Event& e) {
+      seen_.push_back({eng::director().time(), e});
+    });
   }
   void TearDown() override {
     eng::removeObserver(observer_);

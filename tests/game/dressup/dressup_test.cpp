@@ -9,49 +9,18 @@
 
 #include "base/exitMenu.h"
 #include "base/keys.h"
-#include "engine/director.h"
-#include "engine/files.h"
-#include "engine/java.h"
-#include "engine/log.h"
-#include "engine/observe.h"
-#include "engine/ref.h"
 #include "engine/render.h"
-#include "engine/store.h"
 #include "engine/texture.h"
 #include "scenes/dressup/GamePlaySceneDressUp.h"
+#include "tests/game/game_testing.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30;
-
-class DressUpTest : public ::testing::Test {
+class DressUpTest : public game_testing::GameTest {
  protected:
   void SetUp() override {
-    eng::setLogEcho(false);
-    resetDirector();
-    eng::files().setAssetsRoot(MARKETDAY_ASSETS);
-    eng::files().clearSearchPaths();
-    for (const char* path : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
-      eng::files().addSearchPath(path);
+    GameTest::SetUp();
     eng::files().setWritablePath(::testing::TempDir());
-    eng::store().clearForTests();
-    eng::registerJavaStaticMethod("co/pebblewick/marketday/AndroidNDKHelper", "RecieveCppMessage",
-                                  "(Ljava/lang/String;)V",
-                                  [this](const std::string& text) { sent_.push_back(text); });
-    observer_ = eng::addObserver([this](const eng::Event& e) { events_.push_back(e); });
-  }
-  void TearDown() override {
-    eng::removeObserver(observer_);
-    resetDirector();
-    eng::drainAutoreleasePool();
-    eng::clearJavaStaticMethods();
-    eng::store().clearForTests();
-  }
-
-  static void resetDirector() {
-    eng::director().reset();
-    eng::director().setAnimationInterval(kFrame);
-    eng::director().setDesignResolution({960, 640}, eng::ResolutionPolicy::ExactFit);
   }
   // Runs a dress-up layer of class T; entered at once unless `fade` (then the enter transition is under way).
   template <class T>
@@ -67,9 +36,6 @@ class DressUpTest : public ::testing::Test {
     }
     frames(1);
     return layer;
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) eng::director().stepFrame();
   }
   // A touch that begins at the centre of node's box (world space) and ends there.
   static eng::Vec2 centreOf(eng::Node* node) {
@@ -89,17 +55,11 @@ class DressUpTest : public ::testing::Test {
         if (icon->isVisible()) out.push_back(icon->name());
     return out;
   }
-  std::vector<std::string> texts(eng::Ev kind) const {
-    std::vector<std::string> out;
-    for (const eng::Event& e : events_)
-      if (e.kind == kind) out.push_back(e.a);
-    return out;
-  }
-  // Effects started since `from` (an index into events_), in order.
+  // Effects started since `from` (an index into seen_), in order.
   std::vector<std::string> effectsSince(size_t from) const {
     std::vector<std::string> out;
-    for (size_t i = from; i < events_.size(); ++i)
-      if (events_[i].kind == eng::Ev::Effect) out.push_back(events_[i].a);
+    for (size_t i = from; i < seen_.size(); ++i)
+      if (seen_[i].e.kind == eng::Ev::Effect) out.push_back(seen_[i].e.a);
     return out;
   }
   // Chooses item `item` (1 to 6) of a category by touch and lets it arrive.
@@ -108,10 +68,6 @@ class DressUpTest : public ::testing::Test {
     if ((item > 3) != (layer->gridPage == 1)) tap(layer, layer->up);
     tap(layer, layer->icons[category][item - 1]);
   }
-
-  std::vector<eng::Event> events_;
-  std::vector<std::string> sent_;
-  eng::ObserverId observer_ = 0;
 };
 
 TEST_F(DressUpTest, CategoryButtonsAnswerOnlyOnceTheEnterTransitionHasFinished) {
@@ -242,7 +198,7 @@ TEST_F(DressUpTest, BoysWearTheirCapOnCapAndGirlsHaveNoCapNode) {
   auto* boy = start<GamePlaySceneDressUp3>();
   EXPECT_EQ(boy->dressed[DressUpScene::kCaps][0].sprite->name(), "cap");
   EXPECT_EQ(boy->character->findDescendant("hairCatcher"), nullptr);
-  resetDirector();
+  restart();
   auto* girl = start<GamePlaySceneDressUp2>();
   EXPECT_EQ(girl->dressed[DressUpScene::kCaps][0].sprite->name(), "hairCatcher");
   EXPECT_EQ(girl->character->findDescendant("cap"), nullptr);
@@ -272,7 +228,7 @@ TEST_F(DressUpTest, ArrivalVoicesFollowTheVariant) {
        {"sounds/dressUp/speaking/Girl-Expressions/2.mp3"}},
   };
   for (const Case& c : cases) {
-    resetDirector();
+    restart();
     DressUpScene* layer = c.make();
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(layer);
@@ -280,7 +236,7 @@ TEST_F(DressUpTest, ArrivalVoicesFollowTheVariant) {
     frames(3);
     dress(layer, c.category, 1);
     frames(14);  // one frame before the flight ends
-    size_t from = events_.size();
+    size_t from = seen_.size();
     frames(2);
     std::vector<std::string> voices;
     for (const std::string& effect : effectsSince(from))
@@ -321,23 +277,23 @@ TEST_F(DressUpTest, NextStoresEnableCakeMakingAsTheVariantSaysAndGoesToTheMarket
       {[]() -> DressUpScene* { return GamePlaySceneDressUp4::create(); }, false},
   };
   for (const Case& c : cases) {
-    resetDirector();
+    restart();
     eng::store().clearForTests();
     DressUpScene* layer = c.make();
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(layer);
     eng::director().runWithScene(scene);
     frames(2);
-    events_.clear();
+    mark();
     tap(layer, layer->frame.next);
     EXPECT_EQ(eng::store().getBool(keys::enableCakeMaking, !c.enableCakeMaking), c.enableCakeMaking);
     std::vector<std::string> scenes;
-    for (const eng::Event& e : events_)
+    for (const eng::Event& e : events())
       if (e.kind == eng::Ev::Scene) scenes.push_back(e.a);
     EXPECT_EQ(scenes, std::vector<std::string>{"GamePlaySceneShopping"});
     // Touch is locked before the market is built (whose base chain opens it again).
     std::vector<std::string> order;
-    for (const eng::Event& e : events_) {
+    for (const eng::Event& e : events()) {
       if (e.kind == eng::Ev::Scene) order.push_back("scene");
       if (e.kind == eng::Ev::Store && e.a == keys::touchState && e.c == "false") order.push_back("locked");
     }
@@ -386,7 +342,7 @@ TEST_F(DressUpTest, EveryVariantTitlesItsPopupWhenItEnters) {
       []() -> DressUpScene* { return GamePlaySceneDressUp4::create(); },
   };
   for (auto make : makers) {
-    resetDirector();
+    restart();
     DressUpScene* layer = make();
     ASSERT_NE(layer->frame.popupText, nullptr);
     layer->frame.popupText->setTexture("popUp/popBg.png");

@@ -44,7 +44,9 @@ class MarketTest : public game_testing::GameTest {
   }
 
   // As the scenario command of that name.
-  void dragnode(const std::string& name, const std::string& target, int steps = 10) { drag(name, target, steps); }
+  void dragnode(const std::string& name, const std::string& target, int steps = 10) {
+    drag(name, target, steps);
+  }
 
   // ---- what happened
   std::string describe(const eng::Event& e) const override {
@@ -68,9 +70,9 @@ class MarketTest : public game_testing::GameTest {
   // Log lines that tell of a missing or damaged node, animation, image or scene file (the sounds are
   // placeholders of their own and are not judged here).
   std::vector<std::string> faults() const {
-    static const char* const kFaults[] = {"not found", "invalid JSON", "unknown kind", "no name", "not an object",
-                                          "no \"root\"", "malformed", "no known", "no node", "no animation",
-                                          "is not a", "could not be read"};
+    static const char* const kFaults[] = {
+        "not found", "invalid JSON", "unknown kind", "no name",      "not an object", "no \"root\"",
+        "malformed", "no known",     "no node",      "no animation", "is not a",      "could not be read"};
     std::vector<std::string> out;
     for (const Seen& s : seen_) {
       if (s.e.kind != eng::Ev::Log || s.e.a.rfind("audio:", 0) == 0) continue;

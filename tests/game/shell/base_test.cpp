@@ -30,7 +30,7 @@ class BaseTest : public ShellTest {
     eng::director().setFrameSize({960, screenHeight});
     eng::store().setBool(keys::scaleY, true);
     eng::store().setInt(keys::adData, pixels);
-    events_.clear();
+    mark();
   }
 };
 
@@ -55,7 +55,7 @@ TEST_F(BaseTest, LaunchBuildsTheFirstSceneThenWritesItsKeysAndAsksForABanner) {
       "unityAdLoaded=false",
   };
   EXPECT_EQ(writes(), expected);
-  EXPECT_EQ(received_, std::vector<std::string>{R"({"calling_method_name":"loadAdMobBanner"})"});
+  EXPECT_EQ(sent_, std::vector<std::string>{R"({"calling_method_name":"loadAdMobBanner"})"});
   EXPECT_EQ(texts(eng::Ev::Scene), std::vector<std::string>{"Policy"});
   EXPECT_FLOAT_EQ(eng::director().animationInterval(), 1.0f / 30);
   EXPECT_EQ(eng::director().viewName(), "thisGame");
@@ -64,7 +64,7 @@ TEST_F(BaseTest, LaunchBuildsTheFirstSceneThenWritesItsKeysAndAsksForABanner) {
   // The keys of the application come after the first scene's, the banner request after both, and the first
   // scene is run last.
   std::vector<std::string> order;
-  for (const eng::Event& e : events_) {
+  for (const eng::Event& e : events()) {
     if (e.kind == eng::Ev::Store && (e.a == keys::isAdLoaded || e.a == keys::unityAdLoaded))
       order.push_back(e.a);
     if (e.kind == eng::Ev::Store && e.a == keys::unityAdHaveSceen)
@@ -77,10 +77,10 @@ TEST_F(BaseTest, LaunchBuildsTheFirstSceneThenWritesItsKeysAndAsksForABanner) {
   EXPECT_EQ(order, expectedOrder);
 
   // Background and foreground touch neither audio nor keys.
-  events_.clear();
+  mark();
   appDelegate()->applicationDidEnterBackground();
   appDelegate()->applicationWillEnterForeground();
-  EXPECT_TRUE(events_.empty());
+  EXPECT_TRUE(seen_.empty());
 }
 
 TEST_F(BaseTest, TheStartHookReplacesAnOlderApplicationObject) {
@@ -112,7 +112,7 @@ TEST_F(BaseTest, BannerSqueezeScalesTheLayerBelowTheBanner) {
     EXPECT_FLOAT_EQ(l->scaleY(), c.scale) << c.banner << " on " << c.screen;
     EXPECT_FLOAT_EQ(l->scaleX(), 1.0f);
     EXPECT_EQ(l->anchorPoint(), eng::Vec2(0, 0));
-    EXPECT_EQ(received_.back(), R"({"calling_method_name":"showAd"})");
+    EXPECT_EQ(sent_.back(), R"({"calling_method_name":"showAd"})");
   }
   EXPECT_EQ(texts(eng::Ev::Log).front(), "ad size form java 1500.000000");
 }
@@ -120,7 +120,7 @@ TEST_F(BaseTest, BannerSqueezeScalesTheLayerBelowTheBanner) {
 TEST_F(BaseTest, BeforeTheBannerIsKnownTheSqueezeOnlyAsksWhenAllowed) {
   PlainLayer* l = layer();
   l->setSceneScale(l);
-  EXPECT_TRUE(received_.empty());
+  EXPECT_TRUE(sent_.empty());
   EXPECT_FLOAT_EQ(l->scaleY(), 1.0f);
 
   eng::store().setBool(keys::bannerAllowed, true);
@@ -128,7 +128,7 @@ TEST_F(BaseTest, BeforeTheBannerIsKnownTheSqueezeOnlyAsksWhenAllowed) {
   l->loadBannerAd(l);
   const std::string ask =
       R"({"calling_method_name":"loadAdMobBanner","calling_method_params":{"bundleid":"loadADMob"}})";
-  EXPECT_EQ(received_, (std::vector<std::string>{ask, ask}));
+  EXPECT_EQ(sent_, (std::vector<std::string>{ask, ask}));
 }
 
 TEST_F(BaseTest, OnAFreshInstallTouchesAreAllowedAndTheMusicIsOff) {
@@ -155,7 +155,8 @@ TEST_F(BaseTest, EveryLayerStartsWithTouchesAllowedAndTheStoredMusicSwitch) {
   EXPECT_FLOAT_EQ(eng::Audio::instance().backgroundMusicVolume(), 1.0f);
   next->playbackGroundMusic("bg.mp3");
   ASSERT_EQ(texts(eng::Ev::Music), std::vector<std::string>{"bg.mp3"});
-  auto music = std::find_if(events_.begin(), events_.end(),
+  const std::vector<eng::Event> events = this->events();
+  auto music = std::find_if(events.begin(), events.end(),
                             [](const eng::Event& e) { return e.kind == eng::Ev::Music; });
   EXPECT_TRUE(music->flag) << "background music loops";
 }
@@ -169,7 +170,7 @@ TEST_F(BaseTest, SoundButtonSwitchesTheMusicOnlyWhileTouchesAreAllowed) {
   EXPECT_EQ(l->soundItem->name(), "soundButton");
 
   l->disableSceneTouch();
-  events_.clear();
+  mark();
   l->toggleSound();
   frames(14);
   EXPECT_TRUE(writes().empty());
@@ -301,7 +302,7 @@ TEST_F(BaseTest, EyesFollowTheFingerWithinTheirShift) {
   };
   for (const Case& c : cases) {
     eye->setPosition(rest);
-    events_.clear();
+    mark();
     l->iMover(3, eye, rest, c.target);
     EXPECT_NEAR(eye->position().x, c.expected.x, 1e-3);
     EXPECT_NEAR(eye->position().y, c.expected.y, 1e-3);
@@ -337,7 +338,7 @@ TEST_F(BaseTest, ExitLayerSqueezesItsHostOnceMore) {
   ASSERT_NE(exit, nullptr);
   EXPECT_EQ(exit->hostLayer, l);
   EXPECT_FLOAT_EQ(l->scaleY(), 0.9f);
-  EXPECT_EQ(received_, std::vector<std::string>{R"({"calling_method_name":"showAd"})"});
+  EXPECT_EQ(sent_, std::vector<std::string>{R"({"calling_method_name":"showAd"})"});
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class BridgeTest : public ShellTest {
   // nullptr: nothing) to standard error. Clears the record for the next message.
   void expectDropped(const std::string& what, const char* stderrLine, const std::vector<std::string>& logs) {
     EXPECT_TRUE(writes().empty()) << what;
-    EXPECT_TRUE(received_.empty()) << what;
+    EXPECT_TRUE(sent_.empty()) << what;
     EXPECT_EQ(texts(eng::Ev::Log), logs) << what;
     const std::vector<std::string> errors = texts(eng::Ev::Stderr);
     if (stderrLine) {
@@ -31,8 +31,8 @@ class BridgeTest : public ShellTest {
     } else {
       EXPECT_TRUE(errors.empty()) << what;
     }
-    events_.clear();
-    received_.clear();
+    mark();
+    sent_.clear();
   }
 };
 
@@ -51,7 +51,7 @@ TEST_F(BridgeTest, OutgoingTextIsCompactAsciiAndLeavesOutWhatCannotBeConverted) 
       R"({"calling_method_name":"loadAdMobInterstitial","calling_method_params":{"bundleid":"loadADMob"}})",
       R"({"calling_method_name":"savePhoto","calling_method_params":{"name":"caf\u00E9"}})",
   };
-  EXPECT_EQ(received_, expected);
+  EXPECT_EQ(sent_, expected);
   EXPECT_EQ(texts(eng::Ev::Send), expected);
 }
 
@@ -72,7 +72,7 @@ TEST_F(BridgeTest, ArraysAreConvertedInOrderWithoutTheirUnconvertibleElements) {
       R"({"calling_method_name":"savePhoto","calling_method_params":{"list":["a",{"b":"c"},[]]}})",
       R"({"calling_method_name":"showAd"})",
   };
-  EXPECT_EQ(received_, expected);
+  EXPECT_EQ(sent_, expected);
 }
 
 TEST_F(BridgeTest, AMissingJavaMethodSendsNothing) {
@@ -103,7 +103,7 @@ TEST_F(BridgeTest, RewardedVideoNumbersSetTheirKeyAndNothingElse) {
       {"14", {}, "returnFromUnity 14"},
   };
   for (const Case& c : cases) {
-    events_.clear();
+    mark();
     deliver(unity(c.bundle));
     EXPECT_EQ(writes(), c.writes) << c.bundle;
     EXPECT_EQ(texts(eng::Ev::Log), std::vector<std::string>{c.log}) << c.bundle;
@@ -116,7 +116,7 @@ TEST_F(BridgeTest, BannerHeightIsStoredAndHideAdAnswered) {
   deliver(R"({"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":"150"}})");
   EXPECT_EQ(eng::store().getInt(keys::adData, 0), 150);
   EXPECT_TRUE(eng::store().getBool(keys::scaleY, false));
-  EXPECT_EQ(received_, std::vector<std::string>{R"({"calling_method_name":"hideAd"})"});
+  EXPECT_EQ(sent_, std::vector<std::string>{R"({"calling_method_name":"hideAd"})"});
   const std::vector<std::string> logs = {"in helper", "ad size form java 150.000000",
                                          "device scene height 1000", "scale of scene 0.850000",
                                          "breaked here"};
