@@ -6,15 +6,7 @@
 exitMenu* exitMenu::createExitMenu(eng::Menu* menu, eng::Node* layer) { return create(menu, layer); }
 
 exitMenu* exitMenu::create(eng::Menu* menu, eng::Node* layer) {
-  auto* exit = new exitMenu;
-  exit->hostMenu = menu;
-  exit->hostLayer = layer;
-  if (!exit->init()) {
-    delete exit;
-    return nullptr;
-  }
-  exit->autorelease();
-  return exit;
+  return createHostedLayer<exitMenu>(menu, layer);
 }
 
 bool exitMenu::init() {

@@ -20,6 +20,21 @@ T* createLayer(Args&&... args) {
   return eng::createNode<T>(std::forward<Args>(args)...);
 }
 
+// Builds an overlay layer that must know its host before init() runs (exitMenu, mainAd): as createLayer,
+// with the host's menu and layer set first.
+template <class T>
+T* createHostedLayer(eng::Menu* menu, eng::Node* layer) {
+  auto* overlay = new T;
+  overlay->hostMenu = menu;
+  overlay->hostLayer = layer;
+  if (!overlay->init()) {
+    delete overlay;
+    return nullptr;
+  }
+  overlay->autorelease();
+  return overlay;
+}
+
 // createScene(): an engine scene with a new T layer as its only child.
 template <class T>
 eng::Scene* createSceneWith() {

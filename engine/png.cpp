@@ -19,6 +19,8 @@ constexpr int kMaxStrips = 4;         // threads that compress one picture
 constexpr int kRowsPerStrip = 64;     // fewer rows are not worth a thread
 constexpr uint8_t kFilterUp = 2;      // each byte minus the one above it: flat art becomes runs of zeros
 constexpr int kCompressionLevel = 1;  // frames are written often and read once: speed over size
+// What deflate asks for with a 32 KB window and memory level 8 (256 KB, its documented need), and its state.
+constexpr size_t kZlibBytes = (size_t(1) << 17) + (size_t(1) << 17) + (size_t(16) << 10);
 
 uint32_t bigEndian(const unsigned char* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
@@ -39,9 +41,16 @@ struct Image {
 // A run of rows compressed as raw deflate data that ends on a byte boundary (or ends the stream), so the
 // strips of one picture can be compressed at once and joined; the checksum of its filtered bytes is
 // combined with the others'.
+//
+// Every buffer a strip uses, zlib's own included, is allocated by the thread that asks for the picture:
+// a helper thread that allocated would get a heap arena of its own, and freed pictures would leave the
+// process larger with every round of scenes.
 struct Strip {
   int first = 0, count = 0;
   bool last = false;
+  std::vector<unsigned char> line;  // one filtered row
+  std::vector<unsigned char> zlib;  // zlib's state and window
+  size_t zlibUsed = 0;
   std::vector<unsigned char> out;
   uLong adler = 0;
   uLong length = 0;  // filtered bytes
@@ -62,13 +71,33 @@ void filterUp(const uint8_t* row, const uint8_t* above, size_t n, unsigned char*
   for (; i < n; ++i) out[i] = static_cast<unsigned char>(row[i] - above[i]);
 }
 
+// zlib's allocations, from the strip's own block (given back all at once with it).
+voidpf stripAlloc(voidpf opaque, uInt items, uInt size) {
+  auto* strip = static_cast<Strip*>(opaque);
+  const size_t bytes = (static_cast<size_t>(items) * size + 15) & ~size_t(15);
+  if (bytes > strip->zlib.size() - strip->zlibUsed) return Z_NULL;
+  voidpf at = strip->zlib.data() + strip->zlibUsed;
+  strip->zlibUsed += bytes;
+  return at;
+}
+
+void stripFree(voidpf, voidpf) {}
+
+void prepare(const Image& image, Strip* strip) {
+  strip->line.resize(static_cast<size_t>(image.width) * 3 + 1);
+  strip->length = static_cast<uLong>(strip->line.size() * strip->count);
+  strip->out.resize(compressBound(strip->length) + 64);  // room for the closing flush too
+  strip->zlib.resize(kZlibBytes);
+}
+
 void compress(const Image& image, Strip* strip) {
-  const size_t rowBytes = static_cast<size_t>(image.width) * 3;
-  std::vector<unsigned char> line(rowBytes + 1);
+  std::vector<unsigned char>& line = strip->line;
+  const size_t rowBytes = line.size() - 1;
   z_stream z{};
+  z.zalloc = stripAlloc;
+  z.zfree = stripFree;
+  z.opaque = strip;
   if (deflateInit2(&z, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-  strip->length = static_cast<uLong>(line.size() * strip->count);
-  strip->out.resize(deflateBound(&z, strip->length) + 64);  // room for the closing flush too
   z.next_out = strip->out.data();
   z.avail_out = static_cast<uInt>(strip->out.size());
   strip->adler = adler32(0, nullptr, 0);
@@ -103,11 +132,13 @@ std::vector<Strip> compressAll(const Image& image) {
     strips[i].first = image.height * i / count;
     strips[i].count = image.height * (i + 1) / count - strips[i].first;
     strips[i].last = i + 1 == count;
+    prepare(image, &strips[i]);
   }
   std::vector<std::thread> helpers;
   for (int i = 1; i < count; ++i) helpers.emplace_back(compress, std::cref(image), &strips[i]);
   compress(image, &strips[0]);
   for (std::thread& t : helpers) t.join();
+  for (Strip& s : strips) std::vector<unsigned char>().swap(s.zlib);
   return strips;
 }
 

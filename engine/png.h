@@ -9,7 +9,7 @@ struct SDL_Surface;
 namespace eng {
 
 // Decodes a whole PNG file into a new 32-bit ARGB surface (the renderer's format); nullptr, with libpng's
-// reason in `error`, when it cannot. Safe to call on several threads at once.
+// reason in `error`, when it cannot.
 SDL_Surface* decodePng(const std::string& path, std::string* error);
 
 // The width and height in the header (signature and IHDR chunk) of a PNG file; false when the file is

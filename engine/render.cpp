@@ -194,7 +194,6 @@ class SdlRenderer : public Renderer {
   void addItem(const Node* node, const Affine& toPixels, uint8_t alpha);
   // ---- drawing
   void drawScene(const Node* scene);
-  void decodeAhead();
   void drawItem(const Item& item);
   void drawSprite(const Item& item, float fraction);
   void drawPlaceholder(const Item& item, const Sprite& sprite, float fraction);
@@ -226,7 +225,6 @@ class SdlRenderer : public Renderer {
   std::unordered_map<SizedKey, CachedTexture, SizedKeyHash> ellipses_;
   std::vector<Item> items_;
   std::vector<const Node*> scratch_;  // children being sorted, as a stack over the recursion
-  std::vector<const Texture*> undecoded_;
   Affine designToPixels_;
   float pixelsPerUnit_ = 1;
   unsigned draws_ = 0;
@@ -657,19 +655,7 @@ void SdlRenderer::sweep() {
 void SdlRenderer::drawScene(const Node* scene) {
   if (!scene) return;
   collect(scene);
-  decodeAhead();
   for (const Item& item : items_) drawItem(item);
-}
-
-// The images a scene shows for the first time are decoded together rather than one by one as drawn.
-void SdlRenderer::decodeAhead() {
-  undecoded_.clear();
-  for (const Item& item : items_) {
-    if (item.kind == DrawKind::Particles) continue;
-    const Texture* texture = static_cast<const Sprite*>(item.node)->texture();
-    if (texture && !texture->isDecoded()) undecoded_.push_back(texture);
-  }
-  if (!undecoded_.empty()) Texture::decodeAll(undecoded_);
 }
 
 void SdlRenderer::drawFrame() {

@@ -3,10 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <algorithm>
-#include <atomic>
-#include <thread>
-
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/png.h"
@@ -14,7 +10,6 @@
 namespace eng {
 namespace {
 unsigned gTextureIds = 0;
-constexpr size_t kDecodeThreads = 4;
 
 // The whole image as 32-bit ARGB, or nullptr (SDL_image's error says why).
 SDL_Surface* decode(const std::string& path) {
@@ -45,41 +40,13 @@ Texture::~Texture() {
 Size Texture::size() const { return size_; }
 
 SDL_Surface* Texture::pixels() const {
-  if (waiting()) {
-    std::string error;
-    SDL_Surface* decoded = decodePng(path_, &error);
-    take(decoded, error);
-  }
-  return pixels_;
-}
-
-void Texture::take(SDL_Surface* decoded, const std::string& error) const {
-  pixels_ = decoded;
-  failed_ = decoded == nullptr;
+  if (pixels_ || failed_ || path_.empty()) return pixels_;
+  std::string error;
+  pixels_ = decodePng(path_, &error);
+  failed_ = pixels_ == nullptr;
   if (failed_)
     TextureCache::instance().reportOnce(file_, "image \"" + path_ + "\" could not be read: " + error);
-}
-
-void Texture::decodeAll(const std::vector<const Texture*>& textures) {
-  std::vector<const Texture*> todo;
-  for (const Texture* t : textures)
-    if (t->waiting() && std::find(todo.begin(), todo.end(), t) == todo.end()) todo.push_back(t);
-  if (todo.size() < 2) return;  // one is decoded where it is drawn
-  struct Result {
-    SDL_Surface* pixels = nullptr;
-    std::string error;
-  };
-  std::vector<Result> results(todo.size());
-  std::atomic<size_t> next{0};
-  auto work = [&] {  // reads only the paths; the textures are changed below, on this thread
-    for (size_t i; (i = next++) < todo.size();)
-      results[i].pixels = decodePng(todo[i]->path_, &results[i].error);
-  };
-  std::vector<std::thread> helpers;
-  for (size_t i = 1; i < std::min<size_t>(todo.size(), kDecodeThreads); ++i) helpers.emplace_back(work);
-  work();
-  for (std::thread& t : helpers) t.join();
-  for (size_t i = 0; i < todo.size(); ++i) todo[i]->take(results[i].pixels, results[i].error);
+  return pixels_;
 }
 
 TextureCache& TextureCache::instance() {

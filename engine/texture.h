@@ -4,7 +4,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "engine/geometry.h"
 #include "engine/ref.h"
@@ -28,16 +27,10 @@ class Texture : public Ref {
   // file, and not tried again for this texture).
   SDL_Surface* pixels() const;
   bool isDecoded() const { return pixels_ != nullptr; }
-  // Decodes those of `textures` not decoded yet, side by side on a few threads (a scene's first frame
-  // needs them all at once); failures are logged here, on the calling thread.
-  static void decodeAll(const std::vector<const Texture*>& textures);
   const std::string& file() const { return file_; }
   unsigned id() const { return id_; }  // unique per texture, for the renderer's own caches
 
  private:
-  bool waiting() const { return !pixels_ && !failed_ && !path_.empty(); }
-  void take(SDL_Surface* decoded, const std::string& error) const;
-
   mutable SDL_Surface* pixels_;
   mutable bool failed_ = false;
   std::string file_;

@@ -34,17 +34,7 @@ constexpr int kSheetCells[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
 
 mainAd* mainAd::createmainAd(eng::Menu* menu, eng::Node* layer) { return create(menu, layer); }
 
-mainAd* mainAd::create(eng::Menu* menu, eng::Node* layer) {
-  auto* overlay = new mainAd;
-  overlay->hostMenu = menu;
-  overlay->hostLayer = layer;
-  if (!overlay->init()) {
-    delete overlay;
-    return nullptr;
-  }
-  overlay->autorelease();
-  return overlay;
-}
+mainAd* mainAd::create(eng::Menu* menu, eng::Node* layer) { return createHostedLayer<mainAd>(menu, layer); }
 
 mainAd::~mainAd() {
   alive.reset();
@@ -70,14 +60,7 @@ bool mainAd::init() {
   privacyHiddenRule[1] = true;
   exitShown = policyShown = privacyHiddenRule[0] = false;
 
-  overlayRoot = eng::loadSceneFile(kOverlayFile);
-  overlayRoot->setPosition(kOverlayAt);
-  overlayRoot->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-  overlayRoot->setGlobalZOrder(kOverlayGlobalZ);
-  addChild(overlayRoot, 0);
-  overlayTimeline = eng::Timeline::load(kOverlayFile);
-  overlayTimeline->runOn(overlayRoot);
-  overlayTimeline->gotoFrameAndPause(0);
+  overlayRoot = addPausedSceneFile(kOverlayFile, kOverlayAt, kOverlayGlobalZ, &overlayTimeline);
 
   promoPanel = overlayRoot->need("ad");
   promoClose = overlayRoot->needPath({"ad", "cross"});
@@ -129,6 +112,20 @@ bool mainAd::init() {
 void mainAd::onExitStage() {
   removeListeners();
   loadAd::onExitStage();
+}
+
+// A scene file of the overlay, centred at `at`, drawn at `globalZ`, its timeline run and held at frame 0.
+eng::Node* mainAd::addPausedSceneFile(const char* file, eng::Vec2 at, float globalZ,
+                                      std::unique_ptr<eng::Timeline>* timeline) {
+  eng::Node* root = eng::loadSceneFile(file);
+  root->setPosition(at);
+  root->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+  root->setGlobalZOrder(globalZ);
+  addChild(root, 0);
+  *timeline = eng::Timeline::load(file);
+  (*timeline)->runOn(root);
+  (*timeline)->gotoFrameAndPause(0);
+  return root;
 }
 
 void mainAd::removeListeners() {

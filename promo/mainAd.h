@@ -102,6 +102,8 @@ class mainAd : public loadAd {
   void requestExitPromotion();
   void addExitThumbnails();
   void showExitThumbCells();
+  eng::Node* addPausedSceneFile(const char* file, eng::Vec2 at, float globalZ,
+                                std::unique_ptr<eng::Timeline>* timeline);
 
   eng::ListenerId touchListener = 0;
   eng::ListenerId keyListener = 0;

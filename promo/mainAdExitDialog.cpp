@@ -5,7 +5,6 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/random.h"
-#include "engine/scenefile.h"
 #include "engine/store.h"
 #include "promo/NodeHit.h"
 #include "promo/mainAd.h"
@@ -40,14 +39,7 @@ void mainAd::loadDefault2() {
     keyListener = eng::director().dispatcher().addKeyListenerFixed(keys, kKeyPriority);
   }
 
-  exitRoot = eng::loadSceneFile(kExitFile);
-  exitRoot->setPosition(kExitAt);
-  exitRoot->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-  exitRoot->setGlobalZOrder(kExitGlobalZ);
-  addChild(exitRoot, 0);
-  exitTimeline = eng::Timeline::load(kExitFile);
-  exitTimeline->runOn(exitRoot);
-  exitTimeline->gotoFrameAndPause(0);
+  exitRoot = addPausedSceneFile(kExitFile, kExitAt, kExitGlobalZ, &exitTimeline);
 
   exitPanel = exitRoot->need("text");
   eng::Node* title = exitRoot->needPath({"text", "Sprite_1"});

@@ -3,7 +3,8 @@
 Tracks carry keys only where the story changes a node, so an animation never moves what the child is
 holding (a track leaves its node alone outside its first and last key).
 """
-from cakemaking import node, sprite, write_json
+from cakemaking import intro_popup, node, sprite, write_json
+from frame_pixels import title_image
 
 CAKES = [(468.56, 293.05), (335.56, 293.02), (197.54, 299.42), (68.28, 301.10)]
 CAKE_LOOKS = [("#ffcc80", "vanilla"), ("#6d4c41", "chocolate"), ("#f48fb1", "strawberry"), ("#fff59d", "lemon")]
@@ -16,6 +17,7 @@ BOX = (333.65, 142.81)
 TRAY = (768, 262)
 OFF_RIGHT = 1180
 STAND_Y = 330
+TITLE = "popUp/2.png"  # set on the popup's "text" by the game when the scene enters
 CUSTOMERS = [("smallGirl", "#f06292", "girl"), ("smallBoy", "#4fc3f7", "boy"), ("uncle", "#8d6e63", "uncle")]
 
 ANIMS = [
@@ -94,12 +96,8 @@ def big_cake(c):
 
 
 def frame_nodes():
-    chars = [sprite(n, (380, 300), (160, 260), c, label, z=10) for n, c, label in
-             [("b1", "#64b5f6", "boy 1"), ("b2", "#4db6ac", "boy 2"), ("g1", "#f06292", "girl 1"), ("g2", "#ba68c8", "girl 2")]]
-    popup = node("popUp1", "node", (480, 320), z=9, children=[
-        sprite("popBg", (0, 0), (520, 360), "#fff8e1", "", children=[sprite("text", (260, 300), (360, 60), "#ff7043", "Serving Cake")])])
-    return chars + [popup, sprite("home", (45, 600), (70, 70), "#8bc34a", "home", "ellipse"),
-                    sprite("next", (905, 600), (80, 70), "#ffb300", "next")]
+    return intro_popup("popUp1", TITLE) + [sprite("home", (45, 600), (70, 70), "#8bc34a", "home", "ellipse"),
+                                           sprite("next", (905, 600), (80, 70), "#ffb300", "next")]
 
 
 def scene():
@@ -160,3 +158,4 @@ if __name__ == "__main__":
     write_json("Armatures/indication.csb", indication())
     for file, (name, _, _) in zip(["character_smallGirl.csb", "character_smallBoy.csb", "character_Uncle.csb"], CUSTOMERS):
         write_json("Armatures/" + file, character(name))
+    title_image(TITLE, "CAKE SHOP", "#4fc3f7", "#01579b")

@@ -6,6 +6,7 @@ animations, so pausing there ends the hint and leaves every other node as the st
 import json
 import os
 
+from frame_pixels import title_image
 from pngwrite import disc, write_png
 
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -58,6 +59,7 @@ ITEMS = [  # name, home, colour, label, comes with, leaves with
 ]
 BOWL = (649.14, 287.19)
 TIN = (223.5, 245.62)
+TITLE = "popUp/1.png"  # the scene's own title: the game leaves it as the file has it
 OVEN = (480, 480)
 OVEN_BUTTON = (640, 480)
 PLATE = (420, 360)
@@ -66,7 +68,11 @@ PLATE_SIZE = (300, 180)
 # card would otherwise also pass on to a decoration below them).
 GRID_IN = [(330 + 80 * i, 560) for i in range(6)]
 GRID_OUT_X = 1400
-CAKE_PLACES = [(415, 383), (412, 387), (413, 376), (432, 370), (426, 379)]
+# Where each group's chosen decoration stays on the cake (the flying copy lands near the middle first): one
+# on top, two on the top corners, two on the front, so that every group's choice is seen.
+CAKE_PLACES = [(420, 414), (350, 398), (490, 398), (372, 334), (468, 334)]
+# The extra layers of groups 3 and 4, on the front's lower corners.
+EXTRA_PLACES = [(332, 305), (508, 305)]
 GROUP_COLOURS = ["#ff6f91", "#ffc75f", "#845ec2", "#00c9a7", "#f9f871"]
 NUMBER_COLOURS = [(255, 99, 132), (255, 159, 64), (255, 205, 86), (75, 192, 192), (54, 162, 235), (153, 102, 255)]
 
@@ -145,8 +151,7 @@ def girl():
     return node("girl", "node", (870, 60), (160, 380), children=[body, centre], anchor=[0.5, 0])
 
 
-# The layers land almost on one spot; smaller ones on top keep each group's decoration in view.
-LAYER_SCALES = [1.7, 1.4, 1.1, 0.85, 0.6]
+LAYER_SCALES = [1.0, 0.85, 0.85, 0.75, 0.75]
 
 
 def plate():
@@ -156,20 +161,25 @@ def plate():
     for g, place in enumerate(CAKE_PLACES):
         layers.append(node("item%d" % (g + 1), "sprite", (place[0] - origin[0], place[1] - origin[1]), (70, 70),
                            image="item%d/1.png" % (g + 1), z=2 + g, scale=LAYER_SCALES[g]))
-    layers.append(sprite("item6", (w / 2 - 80, h / 2 + 30), (40, 40), "#ffffff", "*", "ellipse", z=8))
-    layers.append(sprite("item7", (w / 2 + 80, h / 2 + 30), (40, 40), "#ff4081", "*", "ellipse", z=8))
+    for name, place, colour in (("item6", EXTRA_PLACES[0], "#ffffff"), ("item7", EXTRA_PLACES[1], "#ff4081")):
+        layers.append(sprite(name, (place[0] - origin[0], place[1] - origin[1]), (40, 40), colour, "*", "ellipse", z=8))
     return node("plate", "sprite", PLATE, PLATE_SIZE, look("#eeeeee", "", "ellipse"), children=layers)
 
 
+def intro_popup(popup_name, title):
+    """The intro popup of every activity: the chosen character's portrait below the title band of the panel."""
+    chars = [node(n, "sprite", (480, 300), image="popUp/char_%s.png" % n, z=10) for n in ("b1", "b2", "g1", "g2")]
+    popup = node(popup_name, "node", (480, 320), z=9, children=[
+        node("popBg", "sprite", (0, 0), image="popUp/popBg.png", scale=0, children=[
+            node("text", "sprite", (280, 330), image=title)])])
+    return chars + [popup]
+
+
 def frame_nodes():
-    chars = [sprite(n, (380, 300), (160, 260), c, label, z=10) for n, c, label in
-             [("b1", "#64b5f6", "boy 1"), ("b2", "#4db6ac", "boy 2"), ("g1", "#f06292", "girl 1"), ("g2", "#ba68c8", "girl 2")]]
-    popup = node("popUp", "node", (480, 320), z=9, children=[
-        sprite("popBg", (0, 0), (520, 360), "#fff8e1", "", z=0, children=[sprite("text", (260, 300), (360, 60), "#ff7043", "Cake Making")])])
     buttons = [sprite("home", (45, 40), (70, 70), "#8bc34a", "home", "ellipse"),
                sprite("camera", (135, 40), (70, 70), "#90a4ae", "camera", "ellipse"),
                sprite("next", (905, 590), (80, 70), "#ffb300", "next")]
-    return chars + [popup] + buttons
+    return intro_popup("popUp", TITLE) + buttons
 
 
 def scene():
@@ -236,3 +246,4 @@ if __name__ == "__main__":
     write_json("Armatures/girl2ForCake.csb", girl_timeline())
     write_json("Armatures/cakeBtns.csb", buttons_timeline())
     images()
+    title_image(TITLE, "CAKE MAKING", "#ffb74d", "#e65100")

@@ -177,9 +177,13 @@ def promotion_overlay():
 BOARDS = [("board1", "face1", "Boy 1", "#64b5f6", "#5d4037"), ("board2", "face2", "Boy 2", "#81c784", "#212121"),
           ("board3", "face3", "Girl 1", "#f48fb1", "#ff8f00"), ("board4", "face4", "Girl 2", "#ce93d8", "#4e342e")]
 FACE_FILES = ["boy1_Face.csb", "boy2_face.csb", "girl1_face.csb", "girl2_face.csb"]
-SHOPS = [("dressup_btn", 100, "#f06292", "Dress-up"), ("fruit_btn", 290, "#8bc34a", "Market"),
-         ("cake_btn", 480, "#ffb74d", "Cake making"), ("cafy_btn", 670, "#a1887f", "Cake shop"),
+# Each of the last three shops has its keeper standing at its left (the persons' x below); the cash counter
+# stays at 860, where the game puts the padlock.
+SHOPS = [("dressup_btn", 95, "#f06292", "Dress-up"), ("fruit_btn", 255, "#8bc34a", "Market"),
+         ("cake_btn", 490, "#ffb74d", "Cake making"), ("cafy_btn", 675, "#a1887f", "Cake shop"),
          ("cash_btn", 860, "#4db6ac", "Cash counter")]
+SHOP_SIZE = (130, 130)
+KEEPERS_X = {"cake_girl": 380, "cafyboy": 585, "cash_counter_girl": 770}
 PANEL = ["panelBg", "cross"] + [b[0] for b in BOARDS]
 
 
@@ -205,7 +209,7 @@ def walking_boy(pos):
     return node("walking_boy", pos=pos, z=2, children=[
         sprite("legL", (-8, -40), (10, 34), "#37474f", anchor=[0.5, 1]),
         sprite("legR", (8, -40), (10, 34), "#37474f", anchor=[0.5, 1]),
-        sprite("body", (0, -20), (40, 50), "#1e88e5", "boy", "ellipse"),
+        sprite("body", (0, -20), (40, 50), "#1e88e5", "", "ellipse"),
         sprite("head", (0, 22), (34, 34), "#ffe0bd", "", "ellipse"),
         sprite("arm", (16, -2), (10, 36), "#ffe0bd", anchor=[0.5, 1], rot=-35),
     ])
@@ -219,6 +223,13 @@ def car(pos):
     ])
 
 
+def shop(name, x, color, label):
+    # The name is on a sign at the foot of the front, clear of the padlock the game puts on the front's middle.
+    w, h = SHOP_SIZE
+    return sprite(name, (x, 230), SHOP_SIZE, color, children=[
+        sprite("sign", (w / 2, 20), (w - 8, 28), "#ffffff", label)])
+
+
 def selection():
     boards = [sprite(name, (165 + 210 * i, 440), (170, 210), color, z=6, visible=False, children=[
         face(face_name, (85, 130), hair), text("caption", (85, 28), (150, 30), caption)])
@@ -228,11 +239,12 @@ def selection():
         backdrop("backStreet", "#d7ccc8", (960, 130), (0, 360)),
         backdrop("road", "#78909c", (960, 110)),
         backdrop("pavement", "#cfd8dc", (960, 40), (0, 110)),
+        backdrop("shopWall", "#ffe0b2", (960, 210), (0, 150)),
         sprite("home", (50, 595), (70, 70), "#ffb300", "Home", "ellipse"),
-    ] + [sprite(name, (x, 230), (150, 130), color, label) for name, x, color, label in SHOPS] + [
-        person("cake_girl", (575, 150), "#ff80ab", "", [sprite("cake", (22, 60), (30, 20), "#fff59d")]),
-        person("cafyboy", (765, 150), "#8d6e63", ""),
-        person("cash_counter_girl", (945, 150), "#26a69a", ""),
+    ] + [shop(*s) for s in SHOPS] + [
+        person("cake_girl", (KEEPERS_X["cake_girl"], 150), "#ff80ab", "", [sprite("cake", (22, 60), (30, 20), "#fff59d")]),
+        person("cafyboy", (KEEPERS_X["cafyboy"], 150), "#8d6e63", ""),
+        person("cash_counter_girl", (KEEPERS_X["cash_counter_girl"], 150), "#26a69a", ""),
         walking_boy((1020.23, 408.72)),
         sprite("tokri", (1073.97, 364.16), (44, 30), "#8d6e63", "basket", z=2),
         car((-120, 60)),

@@ -61,6 +61,13 @@ SECOND_KINDS = [("cereal", "#ffca28"), ("orange", "#fb8c00"), ("bread", "#d7a35f
 KIND_OF_ITEM = [0, 1, 1, 2, 2, 2]
 FIRST_AREAS = [((474, 325), (64, 60)), ((658, 324), (124, 60)), ((289, 322), (144, 60))]
 SECOND_AREAS = [((627, 527), (64, 60)), ((708, 431), (114, 60)), ((458, 430), (84, 60))]
+# Stock that stands on the shelf all along (the fruit kinds arrive with the fruit trolley), inside the touch
+# areas of its kind but side by side, so that every label reads whole: three milk cartons in a row, a cereal
+# box, three bread loaves in a pile.
+CARTON, LOAF = (40, 56), (44, 26)
+STOCK = [((243, 322), CARTON, FIRST_KINDS[2]), ((289, 322), CARTON, FIRST_KINDS[2]), ((335, 322), CARTON, FIRST_KINDS[2]),
+         (SECOND_ITEMS[0], (46, 50), SECOND_KINDS[0]),
+         ((437, 414), LOAF, SECOND_KINDS[2]), ((481, 414), LOAF, SECOND_KINDS[2]), ((459, 441), LOAF, SECOND_KINDS[2])]
 WEBS = [("spider1", (700, 562), (140, 100)), ("spider2", (300, 560), (130, 96))]
 PUDDLES = [("water1", (640, 150), (170, 70)), ("water2", (785, 128), (130, 56))]
 WATER_AREA = ((695, 142), (350, 120))
@@ -181,21 +188,23 @@ def girl():
 
 def customer(name, colours, label):
     skin, top, hair = colours
-    legs = [sprite("legL", (42, 70), (18, 70), "#37474f", anchor=[0.5, 1], z=-1),
-            sprite("legR", (68, 70), (18, 70), "#37474f", anchor=[0.5, 1], z=-1)]
-    body = sprite("body", (55, 130), (90, 130), top, label)
-    head = sprite("head", (55, 222), (76, 76), skin, "", "ellipse", children=[
+    # Short enough that the head stays below the goods on the lowest shelf behind the customer.
+    legs = [sprite("legL", (42, 60), (18, 60), "#37474f", anchor=[0.5, 1], z=-1),
+            sprite("legR", (68, 60), (18, 60), "#37474f", anchor=[0.5, 1], z=-1)]
+    body = sprite("body", (55, 115), (90, 110), top, label)
+    head = sprite("head", (55, 200), (76, 76), skin, "", "ellipse", children=[
         sprite("hairTop", (38, 66), (80, 34), hair, "", "ellipse"),
         sprite("mouth", (38, 20), (22, 6), "#b71c1c", "", "ellipse")])
-    arm = sprite("arm", (12, 180), (16, 70), skin, anchor=[0.5, 1])
+    arm = sprite("arm", (12, 160), (16, 60), skin, anchor=[0.5, 1])
     return node(name, "node", shifted(CUSTOMER, CUSTOMER_OUT_DX), (110, 260), children=legs + [body, arm, head],
                 anchor=[0.5, 0])
 
 
 def trolley(back, front, place, dx, colour, front_dy=-20, front_h=46):
     x, y = place[0] + dx, place[1]
-    return [sprite(back, (x, y), (200, 90), colour, "trolley"),
-            sprite(front, (x, y + front_dy), (206, front_h), shade_hex(colour, 0.7), "", z=0)]
+    # The name goes on the front part, which covers the middle of the back one.
+    return [sprite(back, (x, y), (200, 90), colour, ""),
+            sprite(front, (x, y + front_dy), (206, front_h), shade_hex(colour, 0.7), "trolley", z=0)]
 
 
 def shade_hex(colour, k):
@@ -214,11 +223,8 @@ def backdrop():
              sprite("counter", (880, 95), (150, 110), "#8d6e63", "till", z=-2)]
     for i, top in enumerate(BOARDS):
         parts.append(sprite("board%d" % (i + 1), ((SHELF_LEFT + SHELF_RIGHT) / 2, top - 8), (width, 16), "#6d4c41", "", z=-2))
-    # Stock that stands on the shelf all along (the fruit kinds arrive with the fruit trolley).
-    stock = [(FIRST_ITEMS[k], FIRST_KINDS[2]) for k in (3, 4, 5)] + [(SECOND_ITEMS[0], SECOND_KINDS[0])]
-    stock += [(SECOND_ITEMS[k], SECOND_KINDS[2]) for k in (3, 4, 5)]
-    for i, (place, (label, colour)) in enumerate(stock):
-        parts.append(sprite("stock%d" % (i + 1), place, (46, 50), colour, label, z=-1))
+    for i, (place, size, (label, colour)) in enumerate(STOCK):
+        parts.append(sprite("stock%d" % (i + 1), place, size, colour, label, z=-1))
     return parts
 
 
@@ -233,10 +239,18 @@ def shelf_part():
 def tools():
     out = [sprite("btn1", shifted(WIPER_HOME, TOOLS_OUT_DX), (80, 80), "#4fc3f7", "", "ellipse"),
            sprite(" btn2", shifted(TOWEL_HOME, TOOLS_OUT_DX), (80, 80), "#81c784", "", "ellipse")]
-    out.append(sprite("wiper", shifted(WIPER_HOME, TOOLS_OUT_DX), (200, 200), "#0288d1", "wiper", "ellipse",
-                      scale=[0.26, 0.26]))
-    out.append(sprite("towel", shifted(TOWEL_HOME, TOOLS_OUT_DX), (240, 200), "#e91e63", "towel", scale=[0.21, 0.18]))
+    out.append(sprite("wiper", shifted(WIPER_HOME, TOOLS_OUT_DX), (200, 200), "#0288d1", "", "ellipse",
+                      scale=[0.26, 0.26], children=[tool_label("wiper", (200, 200), (0.26, 0.26))]))
+    out.append(sprite("towel", shifted(TOWEL_HOME, TOOLS_OUT_DX), (240, 200), "#e91e63", "", scale=[0.21, 0.18],
+                      children=[tool_label("towel", (240, 200), (0.21, 0.18))]))
     return out
+
+
+def tool_label(text, size, home_scale):
+    """The tools rest small in their holders: the label is scaled up against it, to read at that size."""
+    sx, sy = home_scale
+    return node(text + "Label", "sprite", (size[0] / 2, size[1] / 2), (size[0] * sx, 24),
+                {"color": "#ffffff", "label": text, "shape": "none"}, scale=[round(1 / sx, 4), round(1 / sy, 4)])
 
 
 def dirt():

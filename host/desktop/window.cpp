@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -57,6 +58,7 @@ class Window {
   void frame();
   void close();
   void saveShot();
+  void drawOverlay();
 
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
@@ -70,6 +72,7 @@ class Window {
   WindowInput input_;
   bool backBlocked_ = false;  // the back key went down while a card covered the screen
   std::set<int> blockedTouches_;
+  float launchHeight_ = 0;  // output pixels when the game started
   long framesShown_ = 0;
 };
 
@@ -179,6 +182,7 @@ void Window::launchGame() {
   int w = options_.width, h = options_.height;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
   eng::director().setFrameSize({static_cast<float>(w), static_cast<float>(h)});
+  launchHeight_ = static_cast<float>(h);
   eng::director().setRenderer(renderer_.get());
   eng::director().setDrawEveryFrame(true);
   launched_ = true;
@@ -237,7 +241,7 @@ void Window::frame() {
   eng::director().stepFrame();
   standIn_->tick();
   if (!eng::director().isAnimating()) renderer_->drawFrame();  // in the background the game draws nothing
-  overlay_->draw(sdl_, standIn_->view());
+  drawOverlay();
   renderer_->present();
   ++framesShown_;
 }
@@ -252,9 +256,21 @@ void Window::close() {
 void Window::saveShot() {
   if (options_.windowShot.empty()) return;
   renderer_->drawFrame();
-  overlay_->draw(sdl_, standIn_->view());
+  drawOverlay();
   if (renderer_->savePNG(options_.windowShot))
     std::fprintf(stderr, "marketday: window shot %s\n", options_.windowShot.c_str());
+}
+
+// The stand-in gives the banner in pixels of the screen the game started on, and the game made room for it
+// then; when the window is resized the game is stretched, and so is the strip, so that it keeps covering
+// only the room the game left.
+void Window::drawOverlay() {
+  JavaStandIn::View view = standIn_->view();
+  int w = 1, h = 1;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  if (launchHeight_ > 0)
+    view.bannerPixels = static_cast<int>(std::lround(view.bannerPixels * h / launchHeight_));
+  overlay_->draw(sdl_, view);
 }
 
 // ---- input

@@ -29,6 +29,16 @@ std::string readFile(const std::string& path) {
   return text.str();
 }
 
+// The colour of a pixel of a picture, as 0xRRGGBB.
+Uint32 rgbAt(SDL_Surface* picture, int x, int y) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return 0;
+  const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+  const Uint32 rgb = (Uint32{p[0]} << 16) | (Uint32{p[1]} << 8) | p[2];
+  SDL_FreeSurface(rgba);
+  return rgb;
+}
+
 class WindowSmoke : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -125,6 +135,33 @@ TEST_F(WindowSmoke, MouseAndEscapeReachTheGameAsTouchAndBackKey) {
   EXPECT_NE(session.find("down 240 160 0\nup 240 160 0\n"), std::string::npos) << session;
   EXPECT_NE(session.find("key back\n"), std::string::npos) << session;
   EXPECT_EQ(session.substr(session.size() - 6), "close\n") << session;
+}
+
+// The design area follows the window: resized to 480 x 320, the game is drawn at that size, a click at
+// window pixel (120, 240) is design (240, 160) again, and the stand-in's banner strip shrinks with the game
+// (the room the game left it: 50 of 640 pixels at launch, 25 of 320 now).
+TEST_F(WindowSmoke, AResizedWindowStretchesTheGameAndItsTouches) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  const std::string shot = dir_ + "/small.png", record = dir_ + "/input.play";
+  ASSERT_EQ(inWindow("--window-shot '" + shot + "' --record '" + record + "'",
+                     // the banner shows from the main menu on, the second scene built after the banner
+                     "until [ \"$(grep -c 'device scene height' '" + dir_ +
+                         "/game-out')\" -ge 2 ] || ! kill -0 $pid; do sleep 0.2; done\n"
+                         "sleep 1; w=$(xdotool search --sync --name 'Market Day' | head -n 1)\n"
+                         "xdotool windowsize --sync $w 480 320; sleep 0.5\n"
+                         "xdotool mousemove --window $w 120 240 click 1\n"
+                         "sleep 1; kill -TERM $pid"),
+            0)
+      << err_;
+  EXPECT_NE(readFile(record).find("down 240 160 0\nup 240 160 0\n"), std::string::npos) << readFile(record);
+  SDL_Surface* image = IMG_Load(shot.c_str());
+  ASSERT_NE(image, nullptr) << "no window shot: " << err_;
+  EXPECT_EQ(image->w, 480);
+  EXPECT_EQ(image->h, 320);
+  constexpr Uint32 kBannerGrey = 0x1e1e24;  // host/desktop/overlay.cpp
+  EXPECT_EQ(rgbAt(image, 10, 10), kBannerGrey);
+  EXPECT_NE(rgbAt(image, 10, 30), kBannerGrey);
+  SDL_FreeSurface(image);
 }
 
 TEST_F(WindowSmoke, WithoutADisplayItSaysSoAndGivesItsOwnStatus) {

@@ -15,6 +15,7 @@
 #include "engine/observe.h"
 #include "engine/store.h"
 #include "front_loopback.h"
+#include "front_testing.h"
 #include "promo/PromoService.h"
 #include "promo/mainAd.h"
 #include "scenes/front/MainMenu.h"
@@ -24,24 +25,10 @@ namespace {
 constexpr eng::Vec2 kPanelAt{480, 330};
 constexpr eng::Vec2 kStripAt{780, 70};
 
-class FrontOverlay : public ::testing::Test {
+class FrontOverlay : public front_testing::FrontTest {
  protected:
-  void SetUp() override {
-    eng::setLogEcho(false);
-    eng::director().reset();
-    eng::store().clearForTests();
-    eng::files().setAssetsRoot(MARKETDAY_ASSETS);
-    eng::files().clearSearchPaths();
-    for (const char* path : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
-      eng::files().addSearchPath(path);
-    eng::director().setAnimationInterval(1.0f / 30);
-    observer = eng::addObserver([this](const eng::Event& e) {
-      if (e.kind == eng::Ev::Url) urls.push_back(e.a);
-    });
-  }
   void TearDown() override {
-    eng::removeObserver(observer);
-    eng::director().reset();
+    FrontTest::TearDown();
     promo::addresses() = promo::Addresses{};
   }
 
@@ -59,19 +46,8 @@ class FrontOverlay : public ::testing::Test {
     wait(0.1);
     return overlay;
   }
-  void wait(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 30 + 0.5); ++i) eng::director().stepFrame();
-  }
-  void tap(eng::Vec2 at) {
-    eng::Vec2 pixels = eng::director().convertToUI(at);
-    eng::director().dispatcher().dispatchTouch(eng::TouchPhase::Began, 0, pixels);
-    eng::director().stepFrame();
-    eng::director().dispatcher().dispatchTouch(eng::TouchPhase::Ended, 0, pixels);
-    eng::director().stepFrame();
-  }
-
-  eng::ObserverId observer = 0;
-  std::vector<std::string> urls;
+  // The store links opened, in order.
+  std::vector<std::string> urls() const { return texts(eng::Ev::Url); }
 };
 
 TEST_F(FrontOverlay, PanelAndStripOpenOnlyIdsTheServiceGaveValidly) {
@@ -96,7 +72,7 @@ TEST_F(FrontOverlay, PanelAndStripOpenOnlyIdsTheServiceGaveValidly) {
     LoopbackServer server(c.status, c.body);
     ASSERT_TRUE(server.ok());
     promo::addresses().promotion = server.url("/promotion");
-    urls.clear();
+    mark();
     mainAd* overlay = buildMenu(true, false);
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(server.requests().size(), 1u);
@@ -109,9 +85,8 @@ TEST_F(FrontOverlay, PanelAndStripOpenOnlyIdsTheServiceGaveValidly) {
     wait(0.6);
     tap(kStripAt);
     wait(0.6);
-    EXPECT_EQ(urls, c.urls);
-    eng::director().reset();
-    eng::director().setAnimationInterval(1.0f / 30);
+    EXPECT_EQ(urls(), c.urls);
+    restart();
   }
 }
 
@@ -131,9 +106,9 @@ TEST_F(FrontOverlay, ExitThumbnailOpensOneOfItsTwoApps) {
   int row = overlay->exitPromoChoice;
   EXPECT_EQ(overlay->exitThumbA->textureRect().origin.y, 200.0f * row);
   tap(overlay->exitThumbA->worldBoundingBox().center());
-  EXPECT_TRUE(urls.empty());  // the link opens once the dialog has gone
+  EXPECT_TRUE(urls().empty());  // the link opens once the dialog has gone
   wait(0.6);
-  EXPECT_EQ(urls, std::vector<std::string>{"market://details?id=com.p.a" + std::to_string(row)});
+  EXPECT_EQ(urls(), std::vector<std::string>{"market://details?id=com.p.a" + std::to_string(row)});
   EXPECT_FALSE(overlay->exitShown);
 }
 
