@@ -51,7 +51,8 @@ struct Strip {
   std::vector<unsigned char> line;  // one filtered row
   std::vector<unsigned char> zlib;  // zlib's state and window
   size_t zlibUsed = 0;
-  std::vector<unsigned char> out;
+  std::vector<unsigned char> out;  // room for the worst case; the first outUsed bytes are the strip's
+  size_t outUsed = 0;
   uLong adler = 0;
   uLong length = 0;  // filtered bytes
   bool ok = false;
@@ -83,11 +84,17 @@ voidpf stripAlloc(voidpf opaque, uInt items, uInt size) {
 
 void stripFree(voidpf, voidpf) {}
 
+// Buffers are only ever grown: the strips are kept from one picture to the next, so that a shot does not
+// map, fault in and clear megabytes each time.
 void prepare(const Image& image, Strip* strip) {
   strip->line.resize(static_cast<size_t>(image.width) * 3 + 1);
   strip->length = static_cast<uLong>(strip->line.size() * strip->count);
-  strip->out.resize(compressBound(strip->length) + 64);  // room for the closing flush too
-  strip->zlib.resize(kZlibBytes);
+  const size_t room = compressBound(strip->length) + 64;  // and the closing flush
+  if (strip->out.size() < room) strip->out.resize(room);
+  if (strip->zlib.size() < kZlibBytes) strip->zlib.resize(kZlibBytes);
+  strip->zlibUsed = 0;
+  strip->outUsed = 0;
+  strip->ok = false;
 }
 
 void compress(const Image& image, Strip* strip) {
@@ -118,16 +125,17 @@ void compress(const Image& image, Strip* strip) {
     const int status = deflate(&z, flush);
     ok = z.avail_in == 0 && (status == Z_OK || (flush == Z_FINISH && status == Z_STREAM_END));
   }
-  strip->out.resize(strip->out.size() - z.avail_out);
+  strip->outUsed = strip->out.size() - z.avail_out;
   deflateEnd(&z);
   strip->ok = ok;
 }
 
-// The picture's strips, compressed side by side.
-std::vector<Strip> compressAll(const Image& image) {
+// The picture's strips, compressed side by side; valid until the next call on this thread.
+const std::vector<Strip>& compressAll(const Image& image) {
   // Not fitted to the machine's cores: the same picture gives the same file everywhere.
   const int count = std::clamp(image.height / kRowsPerStrip, 1, kMaxStrips);
-  std::vector<Strip> strips(count);
+  thread_local std::vector<Strip> strips;
+  strips.resize(count);
   for (int i = 0; i < count; ++i) {
     strips[i].first = image.height * i / count;
     strips[i].count = image.height * (i + 1) / count - strips[i].first;
@@ -138,7 +146,6 @@ std::vector<Strip> compressAll(const Image& image) {
   for (int i = 1; i < count; ++i) helpers.emplace_back(compress, std::cref(image), &strips[i]);
   compress(image, &strips[0]);
   for (std::thread& t : helpers) t.join();
-  for (Strip& s : strips) std::vector<unsigned char>().swap(s.zlib);
   return strips;
 }
 
@@ -185,14 +192,14 @@ bool writeFile(FILE* file, const Image& image, const std::vector<Strip>& strips)
   size_t length = sizeof kZlibHeader + 4;
   uLong adler = adler32(0, nullptr, 0);
   for (const Strip& s : strips) {
-    length += s.out.size();
+    length += s.outUsed;
     adler = adler32_combine(adler, s.adler, static_cast<z_off_t>(s.length));
   }
   unsigned char trailer[4];
   putBigEndian(static_cast<uint32_t>(adler), trailer);
   w.begin("IDAT", static_cast<uint32_t>(length));
   w.data(kZlibHeader, sizeof kZlibHeader);
-  for (const Strip& s : strips) w.data(s.out.data(), s.out.size());
+  for (const Strip& s : strips) w.data(s.out.data(), s.outUsed);
   w.data(trailer, 4);
   w.end();
   w.begin("IEND", 0);
@@ -296,7 +303,7 @@ bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* 
     return false;
   }
   const Image image{width, height, pitch, rows};
-  const std::vector<Strip> strips = compressAll(image);
+  const std::vector<Strip>& strips = compressAll(image);
   for (const Strip& s : strips)
     if (!s.ok) {
       *error = "compression failed";

@@ -200,6 +200,7 @@ class SdlRenderer : public Renderer {
   void drawLabel(const Item& item, const std::string& label, Rect box, Color3 color);
   void drawParticles(const Item& item);
   void quad(const Affine& m, Rect local, SDL_Texture* texture, SDL_Rect src, SDL_Color color, bool flipX);
+  bool stretchThenBlend(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst, SDL_Color color);
   void turnedCopy(const Affine& m, Rect local, SDL_Texture* texture, SDL_Rect src, SDL_Color color,
                   bool flipX);
   void fill(const Affine& m, Rect local, SDL_Color color);
@@ -220,11 +221,13 @@ class SdlRenderer : public Renderer {
   TTF_Font* font_ = nullptr;
   SDL_Texture* disc_ = nullptr;
   SDL_Texture* ring_ = nullptr;
+  SDL_Texture* stretched_ = nullptr;  // scratch of stretched copies, the size of the target
   std::unordered_map<unsigned, CachedTexture> textures_;  // by eng::Texture id (ids are never reused)
   std::unordered_map<std::string, Label> labels_;
   std::unordered_map<SizedKey, CachedTexture, SizedKeyHash> ellipses_;
   std::vector<Item> items_;
   std::vector<const Node*> scratch_;  // children being sorted, as a stack over the recursion
+  std::vector<uint8_t> shot_;         // the last frame read back as RGB rows
   Affine designToPixels_;
   float pixelsPerUnit_ = 1;
   unsigned draws_ = 0;
@@ -256,6 +259,7 @@ SdlRenderer::~SdlRenderer() {
   for (auto& kv : ellipses_) SDL_DestroyTexture(kv.second.texture);
   SDL_DestroyTexture(disc_);
   SDL_DestroyTexture(ring_);
+  if (stretched_) SDL_DestroyTexture(stretched_);
   if (font_) TTF_CloseFont(font_);
   if (ttf_) TTF_Quit();
   if (target_) {
@@ -370,6 +374,37 @@ void SdlRenderer::turnedCopy(const Affine& m, Rect local, SDL_Texture* texture, 
                     mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
 
+// The software renderer blends a stretched copy pixel by pixel through its generic path, three times as
+// slow as a plain stretch followed by an unscaled blend: so a blended, stretched copy is stretched into a
+// scratch texture first.
+bool SdlRenderer::stretchThenBlend(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst, SDL_Color color) {
+  // The renderer cuts its rectangles to whole pixels so; the copy below lands where the direct one would.
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetTextureBlendMode(texture, &mode);
+  if (!target_ || mode == SDL_BLENDMODE_NONE || (w == src.w && h == src.h) || w <= 0 || h <= 0 ||
+      w > target_->w || h > target_->h)
+    return false;
+  if (!stretched_) {
+    stretched_ = SDL_CreateTexture(sdl_, kFormat, SDL_TEXTUREACCESS_TARGET, target_->w, target_->h);
+    if (!stretched_) return false;
+    SDL_SetTextureBlendMode(stretched_, SDL_BLENDMODE_BLEND);
+  }
+  const SDL_Rect part{0, 0, w, h};
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);  // a plain stretch keeps the image's own alpha
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_SetRenderTarget(sdl_, stretched_);
+  SDL_RenderCopy(sdl_, texture, &src, &part);
+  SDL_SetRenderTarget(sdl_, nullptr);
+  SDL_SetTextureBlendMode(texture, mode);
+  SDL_SetTextureColorMod(stretched_, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(stretched_, color.a);
+  const SDL_FRect at{dst.x, dst.y, static_cast<float>(w), static_cast<float>(h)};
+  SDL_RenderCopyF(sdl_, stretched_, &part, &at);
+  return true;
+}
+
 void SdlRenderer::quad(const Affine& m, Rect local, SDL_Texture* texture, SDL_Rect src, SDL_Color color,
                        bool flipX) {
   if (axisAligned(m)) {
@@ -382,7 +417,7 @@ void SdlRenderer::quad(const Affine& m, Rect local, SDL_Texture* texture, SDL_Re
     setCopyMode(texture, color.a);
     if (flip)
       SDL_RenderCopyExF(sdl_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    else
+    else if (!stretchThenBlend(texture, src, dst, color))
       SDL_RenderCopyF(sdl_, texture, &src, &dst);
     return;
   }
@@ -688,14 +723,14 @@ void SdlRenderer::drawFrame() {
 bool SdlRenderer::savePNG(const std::string& path) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  const int pitch = w * 3;
+  shot_.resize(static_cast<size_t>(pitch) * std::max(h, 0));  // kept: shots come often, at one size
   std::string error;
   bool ok =
-      shot && SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0;
+      w > 0 && h > 0 && SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGB24, shot_.data(), pitch) == 0;
   if (!ok) error = SDL_GetError();
-  ok = ok && writeRgbPng(path, w, h, static_cast<const uint8_t*>(shot->pixels), shot->pitch, &error);
+  ok = ok && writeRgbPng(path, w, h, shot_.data(), pitch, &error);
   if (!ok) log("renderer: cannot write %s: %s", path.c_str(), error.c_str());
-  SDL_FreeSurface(shot);
   return ok;
 }
 

@@ -67,8 +67,8 @@ bool parseArguments(int argc, char** argv, std::map<std::string, std::string>* g
       *why = std::string("unknown option \"") + argv[i] + "\"";
       return false;
     }
-    if (option->value && i + 1 >= argc) {
-      *why = std::string(option->name) + " needs " + option->value;
+    if (option->value && (i + 1 >= argc || argv[i + 1][0] == '\0')) {
+      *why = std::string(option->name) + " needs " + option->value;  // "" would name no file or folder
       return false;
     }
     (*given)[option->name] = option->value ? argv[++i] : "";

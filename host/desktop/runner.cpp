@@ -1,14 +1,16 @@
 #include "host/desktop/runner.h"
 
 #include <jansson.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "app/AppDelegate.h"
@@ -127,6 +129,29 @@ bool writeText(const std::string& path, const std::string& text) {
   return static_cast<bool>(out.flush());
 }
 
+// One line on standard error (and into `errorOut` when a test asks for it).
+void report(const std::string& text, std::string* errorOut) {
+  if (errorOut) *errorOut += text + "\n";
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// The shots folder is made when a script writes into it; false with the reason.
+bool shotsFolderReady(const std::string& dir, std::string* why) {
+  if (dir.empty()) {
+    *why = "no shots folder given";
+    return false;
+  }
+  if (!eng::makeDirectories(dir)) {
+    *why = "cannot make the shots folder " + dir;
+    return false;
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    *why = "cannot write to the shots folder " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 class Session {
  public:
   Session(const RunOptions& options, std::string* traceOut, std::string* errorOut)
@@ -149,7 +174,8 @@ class Session {
 
   void shutDown();
   void observe(const eng::Event& e);
-  int fail(const Command& c, const std::string& why);
+  // The failure line of command `c`; the status is 1, or `status` for a folder that cannot be written.
+  int fail(const Command& c, const std::string& why, int status = kFailed);
   // Steps frames until `seconds` of game time have passed or `done` holds (checked before every frame);
   // the answer is whether `done` held.
   bool stepFor(double seconds, const std::function<bool()>& done);
@@ -253,6 +279,14 @@ const Session::Entry Session::kHandlers[] = {
 
 int Session::launch() {
   scriptName_ = options_.script.empty() ? "<scenario>" : options_.script;
+  // The outputs first: a refused one leaves the engine as it was.
+  std::string error;
+  std::string replayOptions = "--java " + options_.java + " --seed " + std::to_string(options_.seed);
+  if (!trace_.open(options_.trace, traceOut_, &error) ||
+      (!options_.record.empty() && !recorder_.open(options_.record, replayOptions, 0, &error))) {
+    report("marketday: " + error, errorOut_);
+    return kMalformed;
+  }
   eng::setLogEcho(!traceOut_ && options_.trace != "-");  // the trace has every log line anyway
   eng::director().reset();
   eng::files().setAssetsRoot(MARKETDAY_ASSETS);
@@ -263,16 +297,6 @@ int Session::launch() {
   eng::audio().setBackend(nullptr);
   eng::setUrlBackend({});  // headless: links are observed, never opened
 
-  std::string error;
-  if (!trace_.open(options_.trace, traceOut_, &error)) {
-    std::fprintf(stderr, "marketday: %s\n", error.c_str());
-    return kMalformed;
-  }
-  std::string replayOptions = "--java " + options_.java + " --seed " + std::to_string(options_.seed);
-  if (!options_.record.empty() && !recorder_.open(options_.record, replayOptions, 0, &error)) {
-    std::fprintf(stderr, "marketday: %s\n", error.c_str());
-    return kMalformed;
-  }
   observer_ = eng::addObserver([this](const eng::Event& e) { observe(e); });
 
   renderer_.reset(eng::Renderer::createOffscreen(static_cast<int>(kScreenPixels.width),
@@ -314,14 +338,14 @@ void Session::observe(const eng::Event& e) {
   trace_.write(e, frame, eng::director().time());
 }
 
-int Session::fail(const Command& c, const std::string& why) {
+int Session::fail(const Command& c, const std::string& why, int status) {
   char where[64];
   std::snprintf(where, sizeof where, " (frame %ld, %.3f s)", eng::director().frames(),
                 eng::director().time());
   std::string text = scriptName_ + ":" + std::to_string(c.line) + ": " + c.words + ": " + why + where;
   if (errorOut_) *errorOut_ += text + "\n";
   eng::errorPrint("%s\n", text.c_str());
-  return kFailed;
+  return status;
 }
 
 // ---- running
@@ -397,7 +421,10 @@ bool Session::blocked(eng::TouchPhase phase, int id) {
   return block;
 }
 
+// Once the game has ended nothing more reaches it: the rest of a tap or drag whose first touch ended the game
+// is dropped, so that the trace ends with the exit.
 void Session::touch(eng::TouchPhase phase, eng::Vec2 design, int id) {
+  if (eng::director().hasEnded()) return;
   recorder_.touch(phase, design, id, eng::director().frames());
   if (!blocked(phase, id))
     eng::director().dispatcher().dispatchTouch(phase, id, eng::director().convertToUI(design));
@@ -406,7 +433,7 @@ void Session::touch(eng::TouchPhase phase, eng::Vec2 design, int id) {
 
 void Session::dragPath(eng::Vec2 from, eng::Vec2 to, int steps) {
   touch(eng::TouchPhase::Began, from, 0);
-  for (int i = 1; i <= steps && !eng::director().hasEnded(); ++i) {
+  for (int i = 1; i <= steps; ++i) {
     float k = static_cast<float>(i) / static_cast<float>(steps);
     touch(eng::TouchPhase::Moved, {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k}, 0);
   }
@@ -476,7 +503,7 @@ int Session::doRubNode(const Command& c) {
                               {box.minX() + box.size.width * 2 / 3, centre.y}};
   eng::Vec2 last = host::nodePoint(from);
   touch(eng::TouchPhase::Began, last, 0);
-  for (int i = 0; i < static_cast<int>(c.numbers[0]) && !eng::director().hasEnded(); ++i) {
+  for (int i = 0; i < static_cast<int>(c.numbers[0]); ++i) {
     last = points[i % 2];
     touch(eng::TouchPhase::Moved, last, 0);
   }
@@ -489,6 +516,7 @@ int Session::doKeyBack(const Command&) {
   recorder_.keyBack(eng::director().frames());
   bool block = standIn_->blocksInput();
   for (bool pressed : {true, false}) {
+    if (eng::director().hasEnded()) break;  // pressing it ended the game
     if (!block) eng::director().dispatcher().dispatchKey(eng::KeyCode::Back, pressed);
     frame();
   }
@@ -528,7 +556,7 @@ int Session::doShot(const Command& c) {
   overlay_->draw(renderer_->sdl(), standIn_->view());
   std::string path = options_.shotsDir + "/" + c.names[0] + ".png";
   if (!eng::makeDirectories(options_.shotsDir) || !renderer_->savePNG(path))
-    return fail(c, "cannot write " + path);
+    return fail(c, "cannot write " + path, kMalformed);
   return kOk;
 }
 
@@ -536,7 +564,7 @@ int Session::doTree(const Command& c) {
   std::string path = options_.shotsDir + "/" + c.names[0] + ".json";
   if (!eng::makeDirectories(options_.shotsDir) ||
       !writeText(path, host::treeJson(eng::director().runningScene())))
-    return fail(c, "cannot write " + path);
+    return fail(c, "cannot write " + path, kMalformed);
   return kOk;
 }
 
@@ -568,23 +596,35 @@ int Session::expectScene(const Command& c) {
   return fail(c, "expected scene " + c.names[0] + ", running " + state);
 }
 
+// A value that does not convert to the type asked for reads as the default: read twice with two defaults to
+// tell it from a value that happens to equal one of them.
 int Session::expectKey(const Command& c) {
   const std::string& key = c.names[0];
-  if (!eng::store().has(key)) return fail(c, "key " + quoted(key) + " is absent");
+  eng::Store& store = eng::store();
+  if (!store.has(key)) return fail(c, "key " + quoted(key) + " is absent");
   std::string want, got;
+  bool converts = true;
   if (c.op == Op::ExpectKeyBool) {
     want = c.flags[0] ? "true" : "false";
-    got = eng::store().getBool(key, false) ? "true" : "false";
+    bool value = store.getBool(key, false);
+    converts = value == store.getBool(key, true);
+    got = value ? "true" : "false";
   } else if (c.op == Op::ExpectKeyInt) {
     want = std::to_string(static_cast<int>(c.numbers[0]));
-    got = std::to_string(eng::store().getInt(key, 0));
+    int value = store.getInt(key, 0);
+    converts = value == store.getInt(key, 1);
+    got = std::to_string(value);
   } else {
     want = c.rest;
-    got = eng::store().getString(key, "");
+    got = store.getString(key, "");
   }
-  if (want == got) return kOk;
-  return fail(c, "key " + quoted(key) + ": expected " + quoted(want) + ", read " + quoted(got) +
-                     " (written as " + eng::store().typeOf(key) + ")");
+  if (converts && want == got) return kOk;
+  std::string written = " (written as " + store.typeOf(key) + ")";
+  if (!converts)
+    return fail(c, "key " + quoted(key) + ": expected " + quoted(want) + ", its value " +
+                       quoted(store.getString(key, "")) + " does not read as " +
+                       (c.op == Op::ExpectKeyBool ? "bool" : "int") + written);
+  return fail(c, "key " + quoted(key) + ": expected " + quoted(want) + ", read " + quoted(got) + written);
 }
 
 int Session::expectSent(const Command& c) {
@@ -675,27 +715,47 @@ int Session::expectExit(const Command& c) {
 // ---- before launch
 
 int malformed(const std::string& script, int line, const std::string& why, std::string* errorOut) {
-  std::string text = script + ":" + std::to_string(line) + ": " + why;
-  if (errorOut) *errorOut += text + "\n";
-  std::fprintf(stderr, "%s\n", text.c_str());
+  report(script + ":" + std::to_string(line) + ": " + why, errorOut);
   return kMalformed;
 }
 
-// What the parser cannot know: the scene names `start` may use and the option values.
+// What the parser cannot know: the scene names `start` may use, the option values and whether the shots
+// folder can take what the script writes there.
 int checkBeforeLaunch(const host::ParseResult& parsed, const RunOptions& options, std::string* errorOut) {
   std::string script = options.script.empty() ? "<scenario>" : options.script;
   if (parsed.errorLine) return malformed(script, parsed.errorLine, parsed.error, errorOut);
+  bool writesShots = false;
   for (const Command& c : parsed.commands) {
     if (c.op == Op::Start && !host::sceneFactory(c.names[0]))
       return malformed(script, c.line, "start: unknown scene class " + quoted(c.names[0]), errorOut);
+    writesShots = writesShots || c.op == Op::Shot || c.op == Op::Tree;
   }
   if (options.java != "silent" && options.java != "sim") {
-    std::string text = "marketday: --java must be silent or sim (got " + quoted(options.java) + ")";
-    if (errorOut) *errorOut += text + "\n";
-    std::fprintf(stderr, "%s\n", text.c_str());
+    report("marketday: --java must be silent or sim (got " + quoted(options.java) + ")", errorOut);
+    return kMalformed;
+  }
+  std::string why;
+  if (writesShots && !shotsFolderReady(options.shotsDir, &why)) {
+    report("marketday: " + why, errorOut);
     return kMalformed;
   }
   return kOk;
+}
+
+// The whole file; false with the reason (a folder opens but cannot be read).
+bool readScript(const std::string& path, std::string* text, std::string* why) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  char buffer[65536];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
+  bool ok = !std::ferror(file);
+  if (!ok) *why = std::strerror(errno);
+  std::fclose(file);
+  return ok;
 }
 
 }  // namespace
@@ -710,12 +770,10 @@ int runScenarioText(const std::string& text, const RunOptions& options, std::str
 }
 
 int runScenarioFile(const RunOptions& options) {
-  std::ifstream in(options.script, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "marketday: cannot read the scenario %s\n", options.script.c_str());
+  std::string text, why;
+  if (!readScript(options.script, &text, &why)) {
+    report("marketday: cannot read the scenario " + options.script + ": " + why, nullptr);
     return kMalformed;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return runScenarioText(text.str(), options);
+  return runScenarioText(text, options);
 }

@@ -3,11 +3,8 @@
 #include "base/keys.h"
 #include "bridge/Messages.h"
 #include "bridge/NDKHelper.h"
-#include "engine/director.h"
 #include "engine/log.h"
-#include "engine/scenefile.h"
 #include "engine/store.h"
-#include "engine/texture.h"
 #include "scenes/cashcounter/PaymentTables.h"
 #include "scenes/selection/GamePlaySceneSelection.h"
 
@@ -91,27 +88,14 @@ GamePlayScenePayment* GamePlayScenePayment::create() { return createLayer<GamePl
 
 GamePlayScenePayment::GamePlayScenePayment() : frame(this, kFrame), cameraEnabled(frame.cameraEnabled) {}
 
-// The scene file is loaded when the scene is built but joins the layer only when it enters the stage.
-GamePlayScenePayment::~GamePlayScenePayment() {
-  if (root && !rootAdded) root->release();
-}
-
 // ---- building
 
 bool GamePlayScenePayment::init() {
   if (!loadAd::init()) return false;
-  eng::TextureCache::instance().removeAllTextures();
-  eng::TouchListener listener;
-  listener.swallow = true;
-  listener.onBegan = [this](eng::Touch& t) { return touchBegan(t); };
-  listener.onMoved = [this](eng::Touch& t) { touchMoved(t); };
-  listener.onEnded = [this](eng::Touch& t) { touchEnded(t); };
-  listener.onCancelled = [this](eng::Touch& t) { touchEnded(t); };
-  eng::director().dispatcher().addTouchListener(listener, this);
-  adRequest();
-  setSceneScale(this);
-  root = eng::loadSceneFile("payment.csb");
-  root->retain();
+  adRequest();  // its offer goes out before the banner squeeze's "showAd"
+  frame.prepareLayer([this](eng::Touch& t) { return touchBegan(t); },
+                     [this](eng::Touch& t) { touchMoved(t); }, [this](eng::Touch& t) { touchEnded(t); });
+  root = frame.loadRoot("payment.csb");
   sceneTimeline = eng::Timeline::load("payment.csb");
   lookUpNodes();
   setUpItems();
@@ -202,11 +186,7 @@ GamePlayScenePayment::Item* GamePlayScenePayment::find(Kind kind, int index, int
 void GamePlayScenePayment::onEnterStage() {
   loadAd::onEnterStage();
   playbackGroundMusic("bg.mp3");
-  if (!rootAdded) {
-    addChild(root, 0);
-    root->release();
-    rootAdded = true;
-  }
+  frame.addRoot(0);
   frame.addSoundButton();
   frame.addPhotoBorder();
   if (dustParticle) dustParticle->stopSystem();

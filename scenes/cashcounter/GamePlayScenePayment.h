@@ -28,7 +28,6 @@ class GamePlayScenePayment : public loadAd {
   static eng::Scene* createScene();
   static GamePlayScenePayment* create();
   GamePlayScenePayment();
-  ~GamePlayScenePayment() override;
   bool init() override;
   void onEnterStage() override;
   void onEntered() override;
@@ -128,7 +127,6 @@ class GamePlayScenePayment : public loadAd {
   void runPath(eng::Node* node, const payment::Path& path, const payment::Sounds& sounds, bool hideAtEnd);
 
   eng::Node* root = nullptr;
-  bool rootAdded = false;
   std::unique_ptr<eng::Timeline> sceneTimeline;
   eng::Node* dust = nullptr;
   eng::ParticleSystem* dustParticle = nullptr;

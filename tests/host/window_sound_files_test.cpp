@@ -112,7 +112,7 @@ TEST_F(SoundFiles, EveryNamedSoundHasItsFile) {
                                  << "\", which is not under assets/ (run assets/src/sounds.py)";
       continue;
     }
-    // A built name: at least its first numbers must be there.
+    // A built name: at least one of its numbered files must be there.
     const std::string prefix = n.name.substr(0, n.name.find("<N>"));
     const std::string ext = n.name.substr(n.name.find("<N>") + 3);
     bool any = false;

@@ -90,6 +90,67 @@ TEST_F(CakeMakingTest, ReleasedEggGlidesBackAndItsHintRestarts) {
   }
 }
 
+// Each step's success sequence, as seconds after its success animation started. What comes first in a
+// sequence runs one frame later (a sequence started in a frame is first stepped in the next).
+TEST_F(CakeMakingTest, SuccessSequencesKeepTheirTimes) {
+  constexpr double kFirst = 1.0 / 30;
+  struct Timed {
+    double after;
+    const char* line;
+  };
+  struct Case {
+    const char* success;
+    std::vector<Timed> events;
+  };
+  const Case cases[] = {
+      {"eggBreak",
+       {{1, "effect sounds/CakeMaking/pouring-sounds (1).wav"},
+        {1.2, "anim cakeMaking milkCome"},
+        {2.5, "anim cakeMaking handArrowMove2"},
+        {2.5, "effect sounds/CakeMaking/speaking/milk-box.mp3"}}},
+      {"milkDrop",
+       {{kFirst, "loop sounds/CakeMaking/milk.mp3"},
+        {2.333, "stop-effects"},
+        {3.333, "effect sounds/completion.mp3"},
+        {3.533, "anim cakeMaking choclateCome"},
+        {4.533, "anim cakeMaking handArrowMove3"},
+        {4.533, "effect sounds/CakeMaking/speaking/choclates.mp3"}}},
+      {"choclateDrop",
+       {{4, "effect sounds/completion.mp3"},
+        {4.2, "anim cakeMaking sugarCome"},
+        {5.2, "anim cakeMaking handArrowMove4"}}},
+      {"sugarDrop",
+       {{kFirst, "loop sounds/CakeMaking/pouring-sounds (2).wav"},
+        {2.8333, "stop-effects"},
+        {4.0333, "anim cakeMaking machineCome"},
+        {5.0333, "anim cakeMaking handArrowMove5"}}},
+      {"machineAni",
+       {{kFirst, "effect sounds/CakeMaking/grander.mp3"},
+        {5.13333, "effect sounds/completion.mp3"},
+        {5.33333, "anim cakeMaking cakeBowlCome"},
+        {6.33333, "anim cakeMaking handArrowMove6"}}},
+      {"cakePour",
+       {{0.6666, "effect sounds/CakeMaking/pouring-sounds (1).wav"},
+        {2.6666, "effect sounds/completion.mp3"},
+        {2.8666, "anim cakeMaking ovenCome"},
+        {4.0666, "anim cakeMaking handArrowMove7"}}},
+      {"cakeMoveToOven", {{1.36666, "anim cakeMaking handArrowMove8"}}},
+  };
+  for (int s = 0; s < 7; ++s) {
+    const Case& c = cases[s];
+    SCOPED_TRACE(c.success);
+    ASSERT_TRUE(waitFor([&] { return scene->stepEnabled[s]; }));
+    mark();
+    drag(kSteps[s].item, kSteps[s].target);
+    double dropped = timeOf(std::string("anim cakeMaking ") + c.success);
+    ASSERT_GE(dropped, 0);
+    wait(c.events.back().after + 0.1);
+    for (const Timed& e : c.events) EXPECT_NEAR(timeOf(e.line) - dropped, e.after, kHalfFrame) << e.line;
+    bool open = s + 1 < 7 ? scene->stepEnabled[s + 1] : scene->ovenEnabled;
+    EXPECT_TRUE(open) << "the next step is not open at the end of the sequence";
+  }
+}
+
 TEST_F(CakeMakingTest, OvenAnswersOnlyAfterTheTinSequenceAndOnlyOnce) {
   playSteps(6);
   ASSERT_TRUE(waitFor([&] { return scene->stepEnabled[6]; }));
