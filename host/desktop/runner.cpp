@@ -1,6 +1,7 @@
 #include "host/desktop/runner.h"
 
 #include <jansson.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -142,7 +143,10 @@ bool shotsFolderReady(const std::string& dir, std::string* why) {
     return false;
   }
   if (!eng::makeDirectories(dir)) {
-    *why = "cannot make the shots folder " + dir;
+    int error = errno;
+    struct stat st;
+    bool exists = ::stat(dir.c_str(), &st) == 0;
+    *why = "cannot make the shots folder " + dir + ": " + (exists ? "not a folder" : std::strerror(error));
     return false;
   }
   if (::access(dir.c_str(), W_OK | X_OK) != 0) {
@@ -287,7 +291,7 @@ int Session::launch() {
     report("marketday: " + error, errorOut_);
     return kMalformed;
   }
-  eng::setLogEcho(!traceOut_ && options_.trace != "-");  // the trace has every log line anyway
+  eng::setLogEcho(!traceOut_ && options_.trace.empty());  // a trace has every log line anyway
   eng::director().reset();
   eng::files().setAssetsRoot(MARKETDAY_ASSETS);
   eng::makeDirectories(options_.dataDir);

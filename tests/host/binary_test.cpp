@@ -46,7 +46,12 @@ const BadCommandLine kBadCommandLines[] = {
     {"--headless --script x.play --seed 99999999999", "marketday: --seed needs a whole number"},
     {"--headless --script x.play --java loud", "marketday: --java must be silent or sim (got \"loud\")"},
     {"--trace -", "marketday: --trace needs --headless"},
-    {"--headless --script /nonexistent/x.play", "marketday: cannot read the scenario /nonexistent/x.play"},
+    {"--headless --script /nonexistent/x.play",
+     "marketday: cannot read the scenario /nonexistent/x.play: No such file or directory"},
+    {"--headless --script /", "marketday: cannot read the scenario /: Is a directory"},
+    {"--headless --script x.play --data ''", "marketday: --data needs DIR"},
+    {"--headless --script x.play --shots ''", "marketday: --shots needs DIR"},
+    {"--headless --script ''", "marketday: --script needs FILE"},
 };
 
 TEST_F(Binary, BadCommandLinesGiveStatusTwoAndOneLine) {

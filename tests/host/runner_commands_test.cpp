@@ -66,6 +66,14 @@ const Case kCases[] = {
     {"key read as another type", "store int i 3\nexpect key bool i true\nexpect key string i 3\n", 0, ""},
     {"key wrong", "store int i 3\nexpect key int i 4\n", 1,
      "key \"i\": expected \"4\", read \"3\" (written as int)"},
+    // A value that does not convert reads as the default; it must not pass for it.
+    {"text is no int", "store string s abc\nexpect key int s 0\n", 1,
+     "key \"s\": expected \"0\", its value \"abc\" does not read as int (written as string)"},
+    {"text is no bool", "store string s abc\nexpect key bool s false\n", 1,
+     "its value \"abc\" does not read as bool"},
+    {"numeric text reads as int and bool",
+     "store string s 0\nexpect key int s 0\nexpect key bool s false\nstore string t true\nexpect key int t 1\n", 0,
+     ""},
     {"sent", "mark\ntapnode reward\nexpect sent callUnityAd10\nexpect not-sent savePhoto\n", 0, ""},
     {"sent with params", "expect sent loadAdMobBanner {}\n", 1, "expected loadAdMobBanner {} since launch"},
     {"sent without params", "expect sent loadAdMobBanner\n", 0, ""},
@@ -182,6 +190,65 @@ TEST_F(RunnerTest, DamagedSceneFileNeitherCrashesNorHangs) {
   for (const std::string& line : traced("log"))
     named = named || line.find("host_damaged.csb") != std::string::npos;
   EXPECT_TRUE(named) << trace_;
+}
+
+// A layer whose director ends on the first touch or key press, as the exit dialog's yes does.
+class EndsOnInput : public eng::Layer {
+ public:
+  static eng::Scene* createScene() { return HostTestScene::wrap(eng::createNode<EndsOnInput>()); }
+  void onEnterStage() override {
+    eng::Layer::onEnterStage();
+    eng::TouchListener touch;
+    touch.onBegan = [](eng::Touch&) {
+      eng::director().end();
+      return true;
+    };
+    eng::director().dispatcher().addTouchListener(touch, this);
+    eng::KeyListener key;
+    key.onPressed = [](eng::KeyCode) { eng::director().end(); };
+    eng::director().dispatcher().addKeyListener(key, this);
+  }
+};
+
+// Once the game has ended, the rest of the input command reaches nobody: the trace ends with the exit.
+TEST_F(RunnerTest, NothingIsDeliveredAfterTheGameEnded) {
+  host::addSceneFactory("EndsOnInput", &EndsOnInput::createScene);
+  const std::pair<const char*, const char*> kInputs[] = {
+      {"tap 10 10", "touch"}, {"drag 10 10 50 50 3", "touch"}, {"rubnode box pad 4", "touch"},
+      {"key back", "key"},    {"down 10 10
+up 10 10", "touch"}};
+  for (const auto& [input, ev] : kInputs) {
+    // rubnode finds its nodes in the test scene, then the ending scene takes over the touches.
+    std::string prefix = std::string(input).rfind("rubnode", 0) == 0 ? "" : "start EndsOnInput\n";
+    int status = run(prefix + input + "\nexpect exit\n", !prefix.empty() ? false : true);
+    if (prefix.empty()) continue;
+    EXPECT_EQ(status, std::string(input).find('\n') == std::string::npos ? 0 : 1) << input << errors_;
+    EXPECT_EQ(traced(ev).size(), 1u) << input << "\n" << trace_;
+    std::string last = trace_.substr(trace_.rfind('\n', trace_.size() - 2) + 1);
+    if (status == 0) EXPECT_NE(last.find("\"ev\":\"exit\""), std::string::npos) << input << ": " << last;
+  }
+}
+
+TEST_F(RunnerTest, UnusableShotsFolderIsRefusedBeforeLaunch) {
+  std::string file = dir_ + "/not-a-folder";
+  std::ofstream(file) << "x";
+  for (const std::string& shots : {file, file + "/below"}) {
+    options_.shotsDir = shots;
+    for (const char* script : {"shot a\n", "wait 1\ntree a\n"}) {
+      EXPECT_EQ(run(script), 2) << shots << ": " << script;
+      EXPECT_EQ(errors_.rfind("marketday: cannot make the shots folder " + shots + ": ", 0), 0u) << errors_;
+      EXPECT_EQ(std::count(errors_.begin(), errors_.end(), '\n'), 1) << errors_;
+      EXPECT_EQ(trace_, "");  // nothing was launched
+    }
+  }
+  options_.shotsDir = file;
+  EXPECT_EQ(run("wait 0.1\n"), 0) << errors_;  // a script that writes no shot does not need the folder
+}
+
+TEST_F(RunnerTest, UnwritableTraceIsRefused) {
+  options_.trace = dir_ + "/missing/trace.jsonl";
+  EXPECT_EQ(run("wait 0.1\n"), 2);
+  EXPECT_EQ(errors_.rfind("marketday: cannot write the trace " + options_.trace + ": ", 0), 0u) << errors_;
 }
 
 TEST_F(RunnerTest, FailureIsInTheTraceToo) {

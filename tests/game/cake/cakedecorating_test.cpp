@@ -164,6 +164,103 @@ TEST_F(CakeDecoratingTest, HoldingABoxKeepsTheSpareToppingsStillUntilTheHandOver
   EXPECT_FALSE(scene->spareCakeEnabled[0]) << "customer 2's cake is no spare any more";
 }
 
+// Every step's sequence, as seconds after the move that dropped the item (or made the last rub). What comes
+// first in a sequence runs one frame later (a sequence started in a frame is first stepped in the next).
+TEST_F(CakeDecoratingTest, ServingSequencesKeepTheirTimes) {
+  constexpr double kFirst = 1.0 / 30;
+  struct Timed {
+    double after;
+    std::string line;
+  };
+  const char* who[] = {"smallGirl", "smallBoy", "uncle"};
+  const char* rightly = "effect sounds/pzzle/when-apply-chocltae-or-top-ingrediet-ri8ly.mp3";
+  auto on = [&](int c, const char* anim) { return std::string("anim ") + who[c] + " " + anim; };
+  // [customer][step]
+  std::vector<std::vector<std::vector<Timed>>> expected(3);
+  for (int c = 0; c < 3; ++c) {
+    const std::string n = std::to_string(c + 1);
+    const char* suffix = c == 0 ? "" : (c == 1 ? "2" : "3");
+    const char* creamHint[] = {"hMove1", "hMove4", "hMove7"};
+    const char* toppingHint[] = {"hMove2", "hMove5", "hMove8"};
+    expected[c] = {
+        {{0.4, c == 0 ? "effect sounds/pzzle/speaking/3.mp3" : rightly},
+         {0.4, on(c, "express_0")},
+         {1.9, on(c, "breathing")},
+         {2.9, std::string("anim indication ") + creamHint[c]}},
+        {{0, "effect sounds/spa-scene/speaking/mask.mp3"},
+         {kFirst, rightly},
+         {0.4, on(c, "express_0")},
+         {1.9, on(c, "breathing")},
+         {2.4, std::string("anim indication ") + toppingHint[c]}},
+        {{1.2, rightly},
+         {1.2, on(c, "express_0")},
+         {2.7, on(c, "breathing")},
+         {2.7, "anim puzzle boxCome" + n}},
+        {{kFirst, std::string("anim puzzle cakeInBox") + suffix},
+         {kFirst, on(c, "express_0")},
+         {1.5, on(c, "breathing")}},
+        {{kFirst, std::string("anim puzzle boxMoveOut") + suffix},
+         {kFirst, on(c, "express_0")},
+         {1.5, on(c, "breathing")}},
+    };
+  }
+  expected[0][2].push_back({3.7, "anim puzzle handArrow4"});
+  expected[0][3].push_back({1.5, "anim puzzle handArrow5"});
+  expected[0][4].push_back({1.5, "effect sounds/puzzle/speaking/when-girl-pick-box.mp3"});
+  expected[1][4].push_back({1.5, rightly});
+  expected[2][4].push_back({1.5, "effect sounds/puzzle/speaking/when-uncle-pick-cake-box.mp3"});
+  const char* arrivalVoice[] = {"effect sounds/pzzle/speaking/strawbery-cake-making.mp3",
+                                "effect sounds/pzzle/speaking/when-3rd-boy-character-come.mp3"};
+  for (int c = 0; c < 2; ++c) {
+    const std::string n = std::to_string(c + 2);
+    auto& box = expected[c][4];
+    box.push_back({2.5, on(c + 1, "walking")});
+    box.push_back({2.5, "anim puzzle cahaterCome" + n});
+    box.push_back({5.5, arrivalVoice[c]});
+    box.push_back({5.5, "anim puzzle cakePopupcome" + n});
+    box.push_back({7.0, std::string("anim indication ") + (c == 0 ? "hMove3" : "hMove6")});
+  }
+
+  for (int c = 0; c < 3; ++c) {
+    const Order& o = kOrders[c];
+    const std::string n = std::to_string(c + 1);
+    bool* open[] = {&scene->orderedCakeEnabled[c], &scene->orderedCreamEnabled[c],
+                    &scene->orderedToppingEnabled[c], &scene->bigCakeEnabled[c], &scene->boxEnabled[c]};
+    const std::pair<std::string, std::string> drags[] = {{o.cake, "tray"},
+                                                         {o.cream, ""},
+                                                         {o.topping, "bigCake" + n},
+                                                         {"bigCake" + n, "box" + n},
+                                                         {"box" + n, "tray"}};
+    for (int s = 0; s < 5; ++s) {
+      SCOPED_TRACE(testing::Message() << "customer " << c + 1 << " step " << s + 1);
+      ASSERT_TRUE(waitFor([&] { return *open[s]; }));
+      mark();
+      double dropped = -1;
+      if (s == 1) {
+        rub(o.cream, o.rubs - 1);
+        dropped = now();
+        rubMore(1);
+        up(kRubA);
+      } else {
+        eng::Vec2 from = point(drags[s].first), to = point(drags[s].second);
+        down(from);
+        for (int i = 1; i <= 10; ++i) {
+          double before = now();
+          move(from + (to - from) * (i / 10.0f));
+          if (dropped < 0 && !*open[s]) dropped = before;
+        }
+        up(to);
+      }
+      ASSERT_FALSE(*open[s]) << "not dropped";
+      double last = 0;
+      for (const Timed& e : expected[c][s]) last = std::max(last, e.after);
+      wait(last + 0.1);
+      for (const Timed& e : expected[c][s])
+        EXPECT_NEAR(timeOf(e.line) - dropped, e.after, kHalfFrame) << e.line;
+    }
+  }
+}
+
 TEST_F(CakeDecoratingTest, AllThreeCustomersAreServedAndTheNextButtonShakes) {
   eng::Node* next = node("next");
   for (int c = 0; c < 3; ++c) serve(c);
