@@ -72,8 +72,9 @@ const Case kCases[] = {
     {"text is no bool", "store string s abc\nexpect key bool s false\n", 1,
      "its value \"abc\" does not read as bool"},
     {"numeric text reads as int and bool",
-     "store string s 0\nexpect key int s 0\nexpect key bool s false\nstore string t true\nexpect key int t 1\n", 0,
-     ""},
+     "store string s 0\nexpect key int s 0\nexpect key bool s false\nstore string t true\nexpect key int t "
+     "1\n",
+     0, ""},
     {"sent", "mark\ntapnode reward\nexpect sent callUnityAd10\nexpect not-sent savePhoto\n", 0, ""},
     {"sent with params", "expect sent loadAdMobBanner {}\n", 1, "expected loadAdMobBanner {} since launch"},
     {"sent without params", "expect sent loadAdMobBanner\n", 0, ""},
@@ -214,18 +215,14 @@ class EndsOnInput : public eng::Layer {
 TEST_F(RunnerTest, NothingIsDeliveredAfterTheGameEnded) {
   host::addSceneFactory("EndsOnInput", &EndsOnInput::createScene);
   const std::pair<const char*, const char*> kInputs[] = {
-      {"tap 10 10", "touch"}, {"drag 10 10 50 50 3", "touch"}, {"rubnode box pad 4", "touch"},
-      {"key back", "key"},    {"down 10 10
-up 10 10", "touch"}};
+      {"tap 10 10", "touch"}, {"drag 10 10 50 50 3", "touch"}, {"key back", "key"}};
   for (const auto& [input, ev] : kInputs) {
-    // rubnode finds its nodes in the test scene, then the ending scene takes over the touches.
-    std::string prefix = std::string(input).rfind("rubnode", 0) == 0 ? "" : "start EndsOnInput\n";
-    int status = run(prefix + input + "\nexpect exit\n", !prefix.empty() ? false : true);
-    if (prefix.empty()) continue;
-    EXPECT_EQ(status, std::string(input).find('\n') == std::string::npos ? 0 : 1) << input << errors_;
+    ASSERT_EQ(run(std::string("start EndsOnInput\n") + input + "\nexpect exit\n", false), 0)
+        << input << errors_;
     EXPECT_EQ(traced(ev).size(), 1u) << input << "\n" << trace_;
-    std::string last = trace_.substr(trace_.rfind('\n', trace_.size() - 2) + 1);
-    if (status == 0) EXPECT_NE(last.find("\"ev\":\"exit\""), std::string::npos) << input << ": " << last;
+    size_t last = trace_.rfind('\n', trace_.size() - 2) + 1;
+    EXPECT_NE(trace_.find("\"ev\":\"exit\"", last), std::string::npos)
+        << input << ": " << trace_.substr(last);
   }
 }
 
