@@ -72,7 +72,7 @@ void filterUp(const uint8_t* row, const uint8_t* above, size_t n, unsigned char*
   for (; i < n; ++i) out[i] = static_cast<unsigned char>(row[i] - above[i]);
 }
 
-// zlib's allocations, from the strip's own block (given back all at once with it).
+// zlib's allocations, from the strip's own block (used again from its start for the next picture).
 voidpf stripAlloc(voidpf opaque, uInt items, uInt size) {
   auto* strip = static_cast<Strip*>(opaque);
   const size_t bytes = (static_cast<size_t>(items) * size + 15) & ~size_t(15);
@@ -123,7 +123,7 @@ void compress(const Image& image, Strip* strip) {
     const bool end = y + 1 == strip->first + strip->count;
     const int flush = !end ? Z_NO_FLUSH : strip->last ? Z_FINISH : Z_SYNC_FLUSH;
     const int status = deflate(&z, flush);
-    ok = z.avail_in == 0 && (status == Z_OK || (flush == Z_FINISH && status == Z_STREAM_END));
+    ok = z.avail_in == 0 && status == (flush == Z_FINISH ? Z_STREAM_END : Z_OK);
   }
   strip->outUsed = strip->out.size() - z.avail_out;
   deflateEnd(&z);
@@ -221,7 +221,7 @@ void onReadError(png_structp png, png_const_charp message) {
 
 void onReadWarning(png_structp, png_const_charp) {}
 
-// Any PNG as 8-bit B, G, R, A bytes, which is ARGB8888 read as little-endian words.
+// Any PNG as 8-bit B, G, R, A bytes: ARGB8888 words on the little-endian machines the hosts run on.
 void askForArgb(png_structp png, png_infop info) {
   const int type = png_get_color_type(png, info);
   png_set_expand(png);  // palettes and low bit depths to 8 bits, tRNS to alpha
@@ -233,7 +233,7 @@ void askForArgb(png_structp png, png_infop info) {
   png_read_update_info(png, info);
 }
 
-// Only plain data lives between setjmp and the jumps; `rows` is allocated before and freed after.
+// Only plain data lives between setjmp and the jumps (`rows` and the surface belong to the caller).
 bool decodeInto(FILE* file, SDL_Surface** out, std::vector<png_bytep>* rows, ReadState* state) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, onReadError, onReadWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;

@@ -3,8 +3,9 @@
 Tracks carry keys only where the story changes a node, so an animation never moves what the child is
 holding (a track leaves its node alone outside its first and last key).
 """
-from cakemaking import intro_popup, node, sprite, write_json
+from csb import intro_popup, node, sprite, timeline, track
 from frame_pixels import title_image
+from output import write_json
 
 CAKES = [(468.56, 293.05), (335.56, 293.02), (197.54, 299.42), (68.28, 301.10)]
 CAKE_LOOKS = [("#ffcc80", "vanilla"), ("#6d4c41", "chocolate"), ("#f48fb1", "strawberry"), ("#fff59d", "lemon")]
@@ -37,10 +38,6 @@ ORDERED_TOPPING = [0, 3, 1]
 def order_label(c):
     return "%s, %s, %s" % (CAKE_LOOKS[ORDERED_CAKE[c]][1], CREAM_LOOKS[ORDERED_CREAM[c]][1],
                            TOPPING_LOOKS[ORDERED_TOPPING[c]][1])
-
-
-def track(name, prop, keys):
-    return {"node": name, "prop": prop, "keys": keys}
 
 
 def scene_tracks():
@@ -124,8 +121,7 @@ def scene():
     kids.append(node("indication", "node", (0, 0), children=[sprite("pointer", (-100, -100), (56, 56), "#ffeb3b", "here", "ellipse", visible=False)]))
     kids.append(sprite("hand", (-100, -100), (60, 60), "#ffca28", "hand", visible=False))
     kids += frame_nodes()
-    return {"fps": 60, "root": node("puzzle", "node", (0, 0), (960, 640), children=kids),
-            "animations": [{"name": n, "start": a, "end": b} for n, a, b in ANIMS], "tracks": scene_tracks()}
+    return timeline(node("puzzle", "node", (0, 0), (960, 640), children=kids), ANIMS, scene_tracks())
 
 
 def indication():
@@ -136,21 +132,19 @@ def indication():
     anims, vis, pos = [], [[0, 0]], []
     for k, (start, end) in enumerate(hints):
         a, b = 20 + 60 * k, 70 + 60 * k
-        anims.append({"name": "hMove%d" % (k + 1), "start": a, "end": b})
+        anims.append(("hMove%d" % (k + 1), a, b))
         vis += [[a, 1], [b + 1, 0]]
         pos += [[a, start[0] + 20, start[1] - 30], [b, end[0] + 20, end[1] - 30]]
-    return {"fps": 60, "root": node("indication", "node"), "animations": anims,
-            "tracks": [track("pointer", "visible", vis), track("pointer", "position", pos)]}
+    return timeline(node("indication", "node"), anims, [track("pointer", "visible", vis), track("pointer", "position", pos)])
 
 
 def character(name):
-    return {"fps": 60, "root": node(name, "node"),
-            "animations": [{"name": "walking", "start": 0, "end": 30}, {"name": "breathing", "start": 40, "end": 100},
-                           {"name": "express_0", "start": 110, "end": 150}, {"name": "blinking", "start": 160, "end": 220}],
-            "tracks": [track("bodyBone", "rotation", [[0, -4], [15, 4], [30, -4], [40, 0]]),
-                       track("bodyBone", "scale", [[40, 1, 1], [70, 1.03, 0.97], [100, 1, 1]]),
-                       track("faceBone", "rotation", [[110, 0], [120, -8], [130, 8], [150, 0]]),
-                       track("eyeBalls", "scale", [[160, 1, 1], [200, 1, 1], [205, 1, 0.1], [210, 1, 1], [220, 1, 1]])]}
+    anims = [("walking", 0, 30), ("breathing", 40, 100), ("express_0", 110, 150), ("blinking", 160, 220)]
+    return timeline(node(name, "node"), anims, [
+        track("bodyBone", "rotation", [[0, -4], [15, 4], [30, -4], [40, 0]]),
+        track("bodyBone", "scale", [[40, 1, 1], [70, 1.03, 0.97], [100, 1, 1]]),
+        track("faceBone", "rotation", [[110, 0], [120, -8], [130, 8], [150, 0]]),
+        track("eyeBalls", "scale", [[160, 1, 1], [200, 1, 1], [205, 1, 0.1], [210, 1, 1], [220, 1, 1]])])
 
 
 if __name__ == "__main__":

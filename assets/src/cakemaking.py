@@ -3,35 +3,10 @@
 The scene timeline is one story in frame order: each step's pause frame shows the state between two
 animations, so pausing there ends the hint and leaves every other node as the story has it.
 """
-import json
-import os
-
+from csb import intro_popup, look, node, sprite, timeline, track
 from frame_pixels import title_image
+from output import write_json
 from pngwrite import disc, write_png
-
-ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-
-
-def node(name, kind="node", pos=(0, 0), size=None, look=None, image=None, children=(), **extra):
-    n = {"name": name, "kind": kind, "pos": list(pos)}
-    if size:
-        n["size"] = list(size)
-    if look:
-        n["look"] = look
-    if image:
-        n["image"] = image
-    if children:
-        n["children"] = list(children)
-    n.update(extra)
-    return n
-
-
-def look(color, label="", shape="rect"):
-    return {"color": color, "label": label, "shape": shape}
-
-
-def sprite(name, pos, size, color, label="", shape="rect", **extra):
-    return node(name, "sprite", pos, size, look(color, label, shape), **extra)
 
 
 # ---- the timeline story (frames at 60 per second)
@@ -68,6 +43,7 @@ PLATE_SIZE = (300, 180)
 # card would otherwise also pass on to a decoration below them).
 GRID_IN = [(330 + 80 * i, 560) for i in range(6)]
 GRID_OUT_X = 1400
+ITEM_OUT_Y = -120  # below the screen
 # Where each group's chosen decoration stays on the cake (the flying copy lands near the middle first): one
 # on top, two on the top corners, two on the front, so that every group's choice is seen.
 CAKE_PLACES = [(420, 414), (350, 398), (490, 398), (372, 334), (468, 334)]
@@ -80,9 +56,9 @@ NUMBER_COLOURS = [(255, 99, 132), (255, 159, 64), (255, 205, 86), (75, 192, 192)
 def appear(node_name, anim, grow=True):
     """Visible from the animation's first frame, growing to full size."""
     a, b = FRAME[anim]
-    tracks = [{"node": node_name, "prop": "visible", "keys": [[0, 0], [a, 1]]}]
+    tracks = [track(node_name, "visible", [[0, 0], [a, 1]])]
     if grow:
-        tracks.append({"node": node_name, "prop": "scale", "keys": [[0, 0, 0], [a, 0, 0], [b, 1, 1]]})
+        tracks.append(track(node_name, "scale", [[0, 0, 0], [a, 0, 0], [b, 1, 1]]))
     return tracks
 
 
@@ -90,9 +66,17 @@ def appear_then_vanish(node_name, come, leave):
     a, b = FRAME[come]
     c, d = FRAME[leave]
     return [
-        {"node": node_name, "prop": "visible", "keys": [[0, 0], [a, 1], [d, 0]]},
-        {"node": node_name, "prop": "scale", "keys": [[0, 0, 0], [a, 0, 0], [b, 1, 1], [c, 1, 1], [d, 0, 0]]},
+        track(node_name, "visible", [[0, 0], [a, 1], [d, 0]]),
+        track(node_name, "scale", [[0, 0, 0], [a, 0, 0], [b, 1, 1], [c, 1, 1], [d, 0, 0]]),
     ]
+
+
+def slide_in(node_name, home, come):
+    """Waits below the screen until its animation brings it to its place: the items' places overlap, and a
+    touch on an item that has not come yet must not reach the item of the step before it."""
+    a, b = FRAME[come]
+    keys = [[0, home[0], ITEM_OUT_Y], [a, home[0], ITEM_OUT_Y], [b, home[0], home[1]]]
+    return [track(node_name, "position", keys)]
 
 
 def hand_tracks():
@@ -104,8 +88,7 @@ def hand_tracks():
         a, b = FRAME[name]
         vis += [[a, 1], [b + 1, 0]]
         pos += [[a, start[0] + 30, start[1] - 40], [b, end[0] + 30, end[1] - 40]]
-    return [{"node": "handArrow", "prop": "visible", "keys": vis},
-            {"node": "handArrow", "prop": "position", "keys": pos}]
+    return [track("handArrow", "visible", vis), track("handArrow", "position", pos)]
 
 
 def grid_tracks():
@@ -121,25 +104,25 @@ def grid_tracks():
                     keys += [[a, GRID_OUT_X, inside[1]], [b, inside[0], inside[1]]]
                 else:
                     keys += [[a, GRID_OUT_X, inside[1]], [b, GRID_OUT_X, inside[1]]]
-            tracks.append({"node": name, "prop": "position", "keys": keys})
+            tracks.append(track(name, "position", keys))
     return tracks
 
 
 def scene_tracks():
     tracks = hand_tracks() + grid_tracks()
-    for name, _, _, _, come, leave in ITEMS:
-        tracks += appear_then_vanish(name, come, leave)
-    tracks += [{"node": "batter", "prop": "visible", "keys": [[0, 0], [FRAME["machineAni"][0], 1]]}]
-    tracks += [{"node": "bowl1", "prop": "visible", "keys": [[0, 1], [FRAME["cakePour"][1], 0]]}]
+    for name, home, _, _, come, leave in ITEMS:
+        tracks += appear_then_vanish(name, come, leave) + slide_in(name, home, come)
+    tracks += [track("batter", "visible", [[0, 0], [FRAME["machineAni"][0], 1]])]
+    tracks += [track("bowl1", "visible", [[0, 1], [FRAME["cakePour"][1], 0]])]
     tracks += appear_then_vanish("cakeBowl", "cakeBowlCome", "cakeMoveToOven")
     for name in ("oven", "ovenBtn"):
         a, b = FRAME["ovenCome"]
         c, d = FRAME["cakeBake"]
-        tracks.append({"node": name, "prop": "visible", "keys": [[0, 0], [a, 1], [d, 0]]})
-        tracks.append({"node": name, "prop": "opacity", "keys": [[0, 0], [a, 0], [b, 255], [c, 255], [d, 0]]})
+        tracks.append(track(name, "visible", [[0, 0], [a, 1], [d, 0]]))
+        tracks.append(track(name, "opacity", [[0, 0], [a, 0], [b, 255], [c, 255], [d, 0]]))
     c, d = FRAME["cakeBake"]
-    tracks.append({"node": "plate", "prop": "visible", "keys": [[0, 0], [c + 40, 1]]})
-    tracks.append({"node": "plate", "prop": "opacity", "keys": [[0, 0], [c + 40, 0], [d, 255]]})
+    tracks.append(track("plate", "visible", [[0, 0], [c + 40, 1]]))
+    tracks.append(track("plate", "opacity", [[0, 0], [c + 40, 0], [d, 255]]))
     return tracks
 
 
@@ -164,15 +147,6 @@ def plate():
     for name, place, colour in (("item6", EXTRA_PLACES[0], "#ffffff"), ("item7", EXTRA_PLACES[1], "#ff4081")):
         layers.append(sprite(name, (place[0] - origin[0], place[1] - origin[1]), (40, 40), colour, "*", "ellipse", z=8))
     return node("plate", "sprite", PLATE, PLATE_SIZE, look("#eeeeee", "", "ellipse"), children=layers)
-
-
-def intro_popup(popup_name, title):
-    """The intro popup of every activity: the chosen character's portrait below the title band of the panel."""
-    chars = [node(n, "sprite", (480, 300), image="popUp/char_%s.png" % n, z=10) for n in ("b1", "b2", "g1", "g2")]
-    popup = node(popup_name, "node", (480, 320), z=9, children=[
-        node("popBg", "sprite", (0, 0), image="popUp/popBg.png", scale=0, children=[
-            node("text", "sprite", (280, 330), image=title)])])
-    return chars + [popup]
 
 
 def frame_nodes():
@@ -207,38 +181,25 @@ def scene():
     children.append(sprite("handArrow", (100, 100), (60, 60), "#ffeb3b", "hand", z=8, visible=False))
     children.append(girl())
     children += frame_nodes()
-    return {"fps": 60, "root": node("cakeMaking", "node", (0, 0), (960, 640), children=children),
-            "animations": [{"name": n, "start": a, "end": b} for n, a, b in ANIMS], "tracks": scene_tracks()}
+    return timeline(node("cakeMaking", "node", (0, 0), (960, 640), children=children), ANIMS, scene_tracks())
 
 
 def girl_timeline():
-    return {"fps": 60, "root": girl(), "animations": [{"name": "ani1", "start": 0, "end": 60}],
-            "tracks": [{"node": "faceBone", "prop": "rotation", "keys": [[0, -3], [30, 3], [60, -3]]},
-                       {"node": "body", "prop": "scale", "keys": [[0, 1, 1], [30, 1.02, 0.98], [60, 1, 1]]}]}
+    return timeline(girl(), [("ani1", 0, 60)], [track("faceBone", "rotation", [[0, -3], [30, 3], [60, -3]]),
+                                               track("body", "scale", [[0, 1, 1], [30, 1.02, 0.98], [60, 1, 1]])])
 
 
 def buttons_timeline():
-    pulse = [{"node": "btn%d" % (i + 1), "prop": "scale", "keys": [[40, 1, 1], [60, 1.08, 1.08], [80, 1, 1]]} for i in range(5)]
-    return {"fps": 60, "root": node("btns", "node"),
-            "animations": [{"name": "btnsCome", "start": 0, "end": 30}, {"name": "btnsAni", "start": 40, "end": 80}],
-            "tracks": [{"node": "", "prop": "position", "keys": [[0, -220, 0], [30, 0, 0]]}] + pulse}
-
-
-def write_json(rel, data):
-    path = os.path.join(ASSETS, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as out:
-        json.dump(data, out, indent=1)
-        out.write("\n")
+    pulse = [track("btn%d" % (i + 1), "scale", [[40, 1, 1], [60, 1.08, 1.08], [80, 1, 1]]) for i in range(5)]
+    return timeline(node("btns", "node"), [("btnsCome", 0, 30), ("btnsAni", 40, 80)],
+                    [track("", "position", [[0, -220, 0], [30, 0, 0]])] + pulse)
 
 
 def images():
     for g in range(1, 6):
-        os.makedirs(os.path.join(ASSETS, "item%d" % g), exist_ok=True)
         ring = tuple(int(GROUP_COLOURS[g - 1][k:k + 2], 16) for k in (1, 3, 5))
         for n in range(1, 7):
-            write_png(os.path.join(ASSETS, "item%d/%d.png" % (g, n)), 64, 64,
-                      disc(64, NUMBER_COLOURS[n - 1], ring, petals=n + 2))
+            write_png("item%d/%d.png" % (g, n), 64, 64, disc(64, NUMBER_COLOURS[n - 1], ring, petals=n + 2))
 
 
 if __name__ == "__main__":

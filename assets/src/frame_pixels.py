@@ -3,13 +3,9 @@
 Shapes are lists of row spans, so fills are slice assignments and outlines are dilated spans; that keeps
 full-screen images quick to make in plain Python. Image coordinates: x right, y down, in pixels.
 """
-import json
 import math
-import os
-import struct
-import zlib
 
-ASSETS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from pngwrite import save_rgba
 
 
 def rgb(hex_text, alpha=255):
@@ -22,6 +18,11 @@ def shade(color, k):
     if k <= 1:
         return tuple(int(c * k) for c in color[:3]) + (color[3],)
     return tuple(int(c + (255 - c) * (k - 1)) for c in color[:3]) + (color[3],)
+
+
+def shade_hex(hex_text, k):
+    """shade() for a "#rrggbb" colour, as "#rrggbb"."""
+    return "#%02x%02x%02x" % shade(rgb(hex_text), k)[:3]
 
 
 class Canvas:
@@ -55,22 +56,7 @@ class Canvas:
         self.fill(spans, color, pattern)
 
     def save(self, rel):
-        path = os.path.join(ASSETS, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        rows = bytearray()
-        stride = self.w * 4
-        for y in range(self.h):
-            rows.append(0)
-            rows.extend(self.px[y * stride:(y + 1) * stride])
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-        header = struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)
-        with open(path, "wb") as out:
-            out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-                      + chunk(b"IEND", b""))
+        save_rgba(rel, self.w, self.h, self.px)
 
 
 def merge(runs):
@@ -197,6 +183,9 @@ FONT = {
     "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
     "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
     "X": ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
+    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    "2": ["01110", "10001", "00001", "00110", "01000", "10000", "11111"],
+    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
     " ": ["00000"] * 7,
 }
 
@@ -219,63 +208,15 @@ def text_width(text, cell):
     return (len(text) * 6 - 1) * cell
 
 
-def title_image(rel, text, fill, ink, cell=6):
-    """An activity's title for the intro popup: white letters on a rounded band that fits its text."""
-    w, h = text_width(text, cell) + 40, 7 * cell + 28
+def title_image(rel, text, fill, ink, width=None, inset=3, radius=20, cell=6):
+    """An activity's title for the intro popup: white letters on a rounded band (as wide as its text, or
+    `width`), the text centred."""
+    tw = text_width(text, cell)
+    w, h = width or tw + 40, 7 * cell + 28
     c = Canvas(w, h)
-    c.shape(rounded(3, 3, w - 6, h - 6, 20), rgb(fill), rgb(ink), 3)
-    c.fill(text_spans(text, 20, 14, cell), rgb("#ffffff"))
+    c.shape(rounded(inset, inset, w - 2 * inset, h - 2 * inset, radius), rgb(fill), rgb(ink), 3)
+    c.fill(text_spans(text, (w - tw) // 2, 14, cell), rgb("#ffffff"))
     c.save(rel)
-
-
-# ---- scene-file and timeline JSON
-
-def write_json(rel, data):
-    path = os.path.join(ASSETS, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as out:
-        json.dump(data, out, indent=1)
-        out.write("\n")
-
-
-def node(name, kind="node", pos=None, size=None, children=None, **fields):
-    n = {"name": name, "kind": kind}
-    if pos is not None:
-        n["pos"] = [round(pos[0], 2), round(pos[1], 2)]
-    if size is not None:
-        n["size"] = list(size)
-    n.update(fields)
-    if children:
-        n["children"] = children
-    return n
-
-
-def sprite(name, pos, image=None, size=None, look=None, children=None, **fields):
-    extra = dict(fields)
-    if image:
-        extra["image"] = image
-    if look:
-        extra["look"] = look
-    return node(name, "sprite", pos, size, children, **extra)
-
-
-def look(color, shape="rect", label=None):
-    out = {"color": color, "shape": shape}
-    if label:
-        out["label"] = label
-    return out
-
-
-NO_LOOK = {"shape": "none"}  # a visible sprite that draws nothing until it gets an image
-
-
-def track(node_name, prop, keys):
-    return {"node": node_name, "prop": prop, "keys": keys}
-
-
-def timeline_file(animations, tracks, root_name="timeline", fps=60):
-    return {"fps": fps, "root": {"name": root_name}, "animations": [
-        {"name": n, "start": s, "end": e} for n, s, e in animations], "tracks": tracks}
 
 
 # ---- the four characters' heads (portraits of the intro popup and the dress-up skeletons)

@@ -4,72 +4,18 @@ loading screen, main menu, promotion overlay, exit dialog and the selection stre
 Timelines run at 60 frames a second. Frame 0 of every overlay file is its closed state (the code pauses
 there), and each animation owns its own nodes, so playing one leaves the others' nodes alone.
 """
-import json
-import os
-
+from csb import look, node, scene_file, sprite, track
+from output import write_json
 from pngwrite import write_png
-
-ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-
-
-def node(name, kind="node", pos=(0, 0), size=None, look=None, image=None, children=(), **extra):
-    n = {"name": name, "kind": kind, "pos": list(pos)}
-    if size:
-        n["size"] = list(size)
-    if look:
-        n["look"] = look
-    if image:
-        n["image"] = image
-    if children:
-        n["children"] = list(children)
-    n.update(extra)
-    return n
-
-
-def look(color, label="", shape="rect"):
-    return {"color": color, "label": label, "shape": shape}
-
-
-def sprite(name, pos, size, color, label="", shape="rect", **extra):
-    return node(name, "sprite", pos, size, look(color, label, shape), **extra)
 
 
 def text(name, pos, size, label, **extra):
     # The fill is not drawn; a light one gives the label the dark ink that reads on our light panels.
-    return node(name, "sprite", pos, size, {"color": "#ffffff", "label": label, "shape": "none"}, **extra)
+    return node(name, "sprite", pos, size, look("#ffffff", label, "none"), **extra)
 
 
 def backdrop(name, color, size=(960, 640), pos=(0, 0)):
     return sprite(name, pos, size, color, anchor=[0, 0])
-
-
-def track(name, prop, keys):
-    return {"node": name, "prop": prop, "keys": [list(k) for k in keys]}
-
-
-def scene_file(folder, name, root, animations=(), tracks=()):
-    doc = {"fps": 60, "root": root,
-           "animations": [{"name": a, "start": s, "end": e} for a, s, e in animations],
-           "tracks": list(tracks)}
-    path = os.path.join(ASSETS, folder, name)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as out:
-        json.dump(doc, out, indent=1)
-        out.write("\n")
-
-
-def json_file(folder, name, doc):
-    path = os.path.join(ASSETS, folder, name)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as out:
-        json.dump(doc, out, indent=1)
-        out.write("\n")
-
-
-def image(folder, name, width, height, pixel):
-    path = os.path.join(ASSETS, folder, name)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    write_png(path, width, height, pixel)
 
 
 # ---- loading screen
@@ -82,7 +28,7 @@ def loading():
         node("LoadingBar_0", "loadingbar", (480, 150), (500, 26), look("#ffd23f"), percent=0),
         text("loadingText", (480, 100), (200, 30), "Loading..."),
     ])
-    scene_file("scenes", "loadingSc.csb", root)
+    scene_file("scenes/loadingSc.csb", root)
 
 
 # ---- main menu and the timelines of its parts
@@ -107,19 +53,19 @@ def main_menu():
         sprite("moreFun", (110, 540), (150, 100), "#7e57c2", "More games"),
         node("Particle_1", "particle", (480, 270), file="playBurst.plist"),
     ])
-    scene_file("scenes", "main.csb", root, [("catMove", 0, 240)],
+    scene_file("scenes/main.csb", root, [("catMove", 0, 240)],
                [track("cat", "position", [(0, 120, 150), (120, 300, 150), (240, 120, 150)])])
-    scene_file("scenes", "playBtn.csb", node("playBtn"), [("playAni", 0, 60)],
+    scene_file("scenes/playBtn.csb", node("playBtn"), [("playAni", 0, 60)],
                [track("", "scale", [(0, 1), (30, 1.08), (60, 1)])])
-    scene_file("scenes", "morGames.csb", node("moreFun"), [("moreFunAni", 0, 60)],
+    scene_file("scenes/morGames.csb", node("moreFun"), [("moreFunAni", 0, 60)],
                [track("", "rotation", [(0, -4), (30, 4), (60, -4)])])
     # Frame 70 (the tap reaction's pose) lies inside "titleAni".
-    scene_file("scenes", "title.csb", node("title"), [("titleCome", 0, 40), ("titleAni", 50, 110), ("onTouch", 120, 160)], [
+    scene_file("scenes/title.csb", node("title"), [("titleCome", 0, 40), ("titleAni", 50, 110), ("onTouch", 120, 160)], [
         track("", "scale", [(0, 0.3), (40, 1), (50, 1), (80, 1.06), (110, 1)]),
         track("", "opacity", [(0, 0), (40, 255)]),
         track("", "rotation", [(120, 0), (130, -8), (140, 8), (150, -8), (160, 0)]),
     ])
-    scene_file("Armatures", "girlForMain.csb", girl("girl", (0, 0), "#ff8fab"), [("ani1", 0, 60), ("pickFruit", 70, 180)], [
+    scene_file("Armatures/girlForMain.csb", girl("girl", (0, 0), "#ff8fab"), [("ani1", 0, 60), ("pickFruit", 70, 180)], [
         track("arm", "rotation", [(0, 0), (15, -150), (30, -120), (45, -150), (60, 0), (70, 0), (110, 40), (140, 40), (180, 0)]),
     ])
 
@@ -151,7 +97,7 @@ def promotion_overlay():
             sprite("btnOk", (0, -150), (160, 60), "#43a047", "OK"),
         ]),
     ])
-    scene_file("promotion", "mainAd.csb", root,
+    scene_file("promotion/mainAd.csb", root,
                [("policyInComing", 0, 30), ("policyOutGoing", 40, 70), ("adOutGoing", 80, 110)], [
                    track("modal", "position", [(0,) + MODAL_CLOSED, (30,) + MODAL_OPEN, (40,) + MODAL_OPEN,
                                                (70,) + MODAL_CLOSED]),
@@ -166,7 +112,7 @@ def promotion_overlay():
             sprite("no", (390, 70), (170, 70), "#43a047", "No"),
         ]),
     ])
-    scene_file("promotion", "exitMenu.csb", root, [("exitIn", 0, 30), ("exitOut", 40, 70)], [
+    scene_file("promotion/exitMenu.csb", root, [("exitIn", 0, 30), ("exitOut", 40, 70)], [
         track("text", "position", [(0,) + EXIT_CLOSED, (30,) + EXIT_OPEN, (40,) + EXIT_OPEN, (70,) + EXIT_CLOSED]),
         track("shade", "opacity", [(0, 0), (30, 150), (40, 150), (70, 0)]),
     ])
@@ -253,25 +199,25 @@ def selection():
     ] + boards)
     tracks = [track(name, "visible", [(0, False), (10, True)]) for name in PANEL]
     tracks += [track(b[0], "scale", [(10, 1), (40, 1.05), (70, 1)]) for b in BOARDS]
-    scene_file("scenes", "Selection.csb", root, [("charSelection", 10, 70)], tracks)
+    scene_file("scenes/Selection.csb", root, [("charSelection", 10, 70)], tracks)
 
     for (_, face_name, _, _, hair), file in zip(BOARDS, FACE_FILES):
-        scene_file("Armatures", file, face(face_name, (0, 0), hair), [("ani1", 0, 120)], [
+        scene_file("Armatures/" + file, face(face_name, (0, 0), hair), [("ani1", 0, 120)], [
             track("eyes", "scale", [(0, 1, 1), (100, 1, 1), (105, 1, 0.1), (110, 1, 1), (120, 1, 1)])])
-    scene_file("Armatures", "girl2_selection.csb", person("cash_counter_girl", (0, 0), "#26a69a", ""),
+    scene_file("Armatures/girl2_selection.csb", person("cash_counter_girl", (0, 0), "#26a69a", ""),
                [("ani1", 0, 90)], [track("arm", "rotation", [(0, 0), (30, -60), (60, 0), (90, 0)])])
-    scene_file("Armatures", "boy1_selection.csb", person("cafyboy", (0, 0), "#8d6e63", ""),
+    scene_file("Armatures/boy1_selection.csb", person("cafyboy", (0, 0), "#8d6e63", ""),
                [("ani1", 0, 80)], [track("arm", "rotation", [(0, 0), (40, -90), (80, 0)])])
-    scene_file("Armatures", "girl1_selection.csb", person("cake_girl", (0, 0), "#ff80ab", ""),
+    scene_file("Armatures/girl1_selection.csb", person("cake_girl", (0, 0), "#ff80ab", ""),
                [("ani1", 0, 60)], [track("cake", "position", [(0, 22, 60), (30, 22, 70), (60, 22, 60)])])
     # Frame 760 is the boy standing still after the walk.
-    scene_file("Armatures", "boy2_selection.csb", walking_boy((0, 0)),
+    scene_file("Armatures/boy2_selection.csb", walking_boy((0, 0)),
                [("walkStart", 0, 50), ("walking", 50, 90), ("ani2", 770, 830)], [
                    track("legL", "rotation", [(0, 0), (50, 18), (70, -18), (90, 18), (760, 0)]),
                    track("legR", "rotation", [(0, 0), (50, -18), (70, 18), (90, -18), (760, 0)]),
                    track("arm", "rotation", [(0, -35), (760, -35), (770, -35), (800, -120), (830, -35)]),
                ])
-    scene_file("Armatures", "car.csb", car((0, 0)), [("moving", 0, 360)], [
+    scene_file("Armatures/car.csb", car((0, 0)), [("moving", 0, 360)], [
         track("", "position", [(0, -120, 60), (360, 1080, 60)]),
         track("wheelA", "rotation", [(0, 0), (360, 1440)]),
         track("wheelB", "rotation", [(0, 0), (360, 1440)]),
@@ -281,10 +227,10 @@ def selection():
 # ---- particles
 
 def particles():
-    json_file(".", "Adloading/title.plist", {
+    write_json("Adloading/title.plist", {
         "rate": 30, "life": 1.2, "speed": 60, "spread": 360, "size": 6,
         "startColor": "#fff6a0", "endColor": "#ff9ad5", "maxParticles": 60})
-    json_file("misc", "playBurst.plist", {
+    write_json("misc/playBurst.plist", {
         "rate": 400, "duration": 0.3, "life": 0.6, "speed": 220, "spread": 360, "size": 9,
         "startColor": "#fff176", "endColor": "#66bb6a", "maxParticles": 120})
 
@@ -312,12 +258,12 @@ def padlock(x, y):
 
 
 def images():
-    image("misc", "black.png", 100, 64, lambda x, y: (0, 0, 0, 255))
-    image("misc", "lock.png", 64, 64, padlock)
+    write_png("misc/black.png", 100, 64, lambda x, y: (0, 0, 0, 255))
+    write_png("misc/lock.png", 64, 64, padlock)
     colors = [(229, 57, 53), (30, 136, 229), (67, 160, 71), (251, 140, 0)]
-    image("promotion", "newApps.png", 300, 300, sheet(150, colors))
-    image("promotion", "exitThumbs.png", 400, 400, sheet(200, colors))
-    image("promotion", "exitPromo.png", 120, 120, sheet(60, [(142, 36, 170)] * 4))
+    write_png("promotion/newApps.png", 300, 300, sheet(150, colors))
+    write_png("promotion/exitThumbs.png", 400, 400, sheet(200, colors))
+    write_png("promotion/exitPromo.png", 120, 120, sheet(60, [(142, 36, 170)] * 4))
 
 
 if __name__ == "__main__":

@@ -3,23 +3,34 @@ import math
 import struct
 import zlib
 
+from output import asset_path
 
-def write_png(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a); y = 0 is the top row."""
+
+def save_rgba(rel, width, height, pixels):
+    """Writes width x height RGBA bytes (rows top first) as an 8-bit PNG under assets/."""
     rows = bytearray()
+    stride = width * 4
     for y in range(height):
         rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
+        rows.extend(pixels[y * stride:(y + 1) * stride])
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    with open(path, "wb") as out:
+    with open(asset_path(rel), "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
                   + chunk(b"IEND", b""))
+
+
+def write_png(rel, width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a); y = 0 is the top row."""
+    pixels = bytearray()
+    for y in range(height):
+        for x in range(width):
+            pixels.extend(pixel(x, y))
+    save_rgba(rel, width, height, pixels)
 
 
 def disc(size, fill, ring=None, petals=0):

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/node.h"
+#include "host/desktop/trace.h"
 
 namespace host {
 namespace {
@@ -45,7 +46,7 @@ json_t* pair(double a, double b) { return json_pack("[oo]", number(a), number(b)
 std::string fieldsJson(const eng::Node* node) {
   eng::Rect box = node->worldBoundingBox();
   json_t* fields =
-      json_pack("{s:s, s:s, s:o, s:[oooo], s:i, s:o, s:b, s:i}", "name", node->name().c_str(), "kind",
+      json_pack("{s:o, s:s, s:o, s:[oooo], s:i, s:o, s:b, s:i}", "name", textValue(node->name()), "kind",
                 node->kind(), "position", pair(node->positionX(), node->positionY()), "box",
                 number(box.minX()), number(box.minY()), number(box.size.width), number(box.size.height), "z",
                 node->localZOrder(), "globalZ", number(node->globalZOrder()), "visible", node->isVisible(),

@@ -97,7 +97,20 @@ constexpr LookBack kLookBacks[] = {
     {Op::ExpectNotAnim, eng::Ev::Anim, false, "anim", true},
 };
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+// Control characters are written as escapes: a failure stays one line whatever a name or a log line holds.
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    char escape[8] = {static_cast<char>(c)};
+    if (c == '\n') {
+      std::snprintf(escape, sizeof escape, "\\n");
+    } else if (c < 0x20) {
+      std::snprintf(escape, sizeof escape, "\\x%02x", c);
+    }
+    out += escape;
+  }
+  return out + "\"";
+}
 
 // The last few values seen, for a failure message; message texts are JSON already and go unquoted.
 std::string listed(const std::vector<std::string>& values, bool quote = true) {

@@ -50,19 +50,6 @@ constexpr EventSyntax kEvents[] = {
 // units to 0.001).
 json_t* rounded(double v, double step) { return json_real(std::round(v / step) * step); }
 
-// A JSON string of arbitrary bytes: invalid UTF-8 sequences become U+FFFD rather than dropping the line.
-json_t* textValue(const std::string& s) {
-  if (json_t* ok = json_stringn(s.data(), s.size())) return ok;
-  std::string clean;
-  for (unsigned char c : s) {
-    if (c < 0x80)
-      clean += static_cast<char>(c);
-    else
-      clean += "\xEF\xBF\xBD";
-  }
-  return json_stringn(clean.data(), clean.size());
-}
-
 json_t* typedValue(const eng::Event& e) {
   if (e.b == "bool") return json_boolean(e.c == "true");
   if (e.b == "int") return json_integer(std::strtoll(e.c.c_str(), nullptr, 10));
@@ -98,6 +85,18 @@ const EventSyntax* syntaxOf(eng::Ev kind) {
 }
 
 }  // namespace
+
+json_t* textValue(const std::string& s) {
+  if (json_t* ok = json_stringn(s.data(), s.size())) return ok;
+  std::string clean;
+  for (unsigned char c : s) {
+    if (c < 0x80)
+      clean += static_cast<char>(c);
+    else
+      clean += "\xEF\xBF\xBD";
+  }
+  return json_stringn(clean.data(), clean.size());
+}
 
 std::string traceLine(const eng::Event& e, long frame, double seconds) {
   const EventSyntax* syntax = syntaxOf(e.kind);

@@ -1,6 +1,8 @@
 // The trace: every observed event as one JSON line {"f":frame,"t":seconds,"ev":kind,...} (docs/scenarios.md).
 #pragma once
 
+#include <jansson.h>
+
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -8,6 +10,9 @@
 #include "engine/observe.h"
 
 namespace host {
+
+// A JSON string of arbitrary bytes: invalid UTF-8 sequences become U+FFFD rather than failing.
+json_t* textValue(const std::string& s);
 
 // The compact JSON text of one event, without the line break.
 std::string traceLine(const eng::Event& e, long frame, double seconds);

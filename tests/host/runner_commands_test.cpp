@@ -57,6 +57,8 @@ const Case kCases[] = {
     {"path picks the nested node", "expect position arm/hand 10 0\nexpect position hand 900 600\n", 0, ""},
     {"missing node", "tapnode nowhere\n", 1,
      "test.play:2: tapnode: no node \"nowhere\" in the running scene HostTestScene"},
+    {"control characters stay on the line", "tapnode \"a\tb\"\n", 1,
+     "no node \"a\\x09b\" in the running scene"},
     {"missing path", "expect visible root/hand/arm true\n", 1, "no node \"root/hand/arm\""},
     {"store and expect",
      "store bool b true\nstore int i -42\nstore string s a # b  c\nexpect key bool b true\nexpect key int i "

@@ -1,0 +1,133 @@
+// The trace line of every event kind, and how scenarios find nodes and read the tree dump.
+#include <gtest/gtest.h>
+#include <jansson.h>
+
+#include "engine/node.h"
+#include "engine/ref.h"
+#include "host/desktop/nodes.h"
+#include "host/desktop/trace.h"
+
+namespace {
+
+eng::Event event(eng::Ev kind, std::string a = "", std::string b = "", std::string c = "", bool flag = false,
+                 double number = 0, double x = 0, double y = 0) {
+  return eng::Event{kind, std::move(a), std::move(b), std::move(c), flag, number, x, y};
+}
+
+struct TraceCase {
+  eng::Event event;
+  const char* line;  // after {"f":12,"t":0.4,
+};
+
+// Exactly the fields of the contract, in its order, with JSON types outside checks parse.
+const TraceCase kTraceCases[] = {
+    {event(eng::Ev::Scene, "MainMenu"), "\"ev\":\"scene\",\"name\":\"MainMenu\"}"},
+    {event(eng::Ev::Entered, "MainMenu"), "\"ev\":\"entered\",\"name\":\"MainMenu\"}"},
+    {event(eng::Ev::Send, "{\"calling_method_name\":\"showAd\"}"),
+     "\"ev\":\"send\",\"text\":\"{\\\"calling_method_name\\\":\\\"showAd\\\"}\"}"},
+    {event(eng::Ev::Recv, "{}"), "\"ev\":\"recv\",\"text\":\"{}\"}"},
+    {event(eng::Ev::Store, "k", "bool", "true"),
+     "\"ev\":\"store\",\"key\":\"k\",\"type\":\"bool\",\"value\":true}"},
+    {event(eng::Ev::Store, "k", "int", "-42"),
+     "\"ev\":\"store\",\"key\":\"k\",\"type\":\"int\",\"value\":-42}"},
+    {event(eng::Ev::Store, "k", "string", "12"),
+     "\"ev\":\"store\",\"key\":\"k\",\"type\":\"string\",\"value\":\"12\"}"},
+    {event(eng::Ev::Music, "bg.mp3", "", "", true), "\"ev\":\"music\",\"path\":\"bg.mp3\",\"loop\":true}"},
+    {event(eng::Ev::MusicVolume, "", "", "", false, 0.5), "\"ev\":\"music-volume\",\"value\":0.5}"},
+    {event(eng::Ev::Effect, "sounds/a (1).wav"),
+     "\"ev\":\"effect\",\"path\":\"sounds/a (1).wav\",\"loop\":false}"},
+    {event(eng::Ev::StopEffects), "\"ev\":\"stop-effects\"}"},
+    {event(eng::Ev::Anim, "root", "spin", "", true),
+     "\"ev\":\"anim\",\"node\":\"root\",\"name\":\"spin\",\"loop\":true}"},
+    {event(eng::Ev::Pause, "root", "", "", false, 70), "\"ev\":\"pause\",\"node\":\"root\",\"frame\":70}"},
+    {event(eng::Ev::Url, "market://x"), "\"ev\":\"url\",\"url\":\"market://x\"}"},
+    {event(eng::Ev::Http, "http://h/p", "tag"), "\"ev\":\"http\",\"url\":\"http://h/p\",\"tag\":\"tag\"}"},
+    {event(eng::Ev::Capture, "/d/p.png", "", "", true),
+     "\"ev\":\"capture\",\"path\":\"/d/p.png\",\"ok\":true}"},
+    {event(eng::Ev::Log, "a line"), "\"ev\":\"log\",\"text\":\"a line\"}"},
+    {event(eng::Ev::Stderr, "bad \xff"), "\"ev\":\"stderr\",\"text\":\"bad \xEF\xBF\xBD\"}"},
+    {event(eng::Ev::Touch, "moved", "", "", false, 3, 480.25, 168.75),
+     "\"ev\":\"touch\",\"phase\":\"moved\",\"x\":480.25,\"y\":168.75,\"id\":3}"},
+    {event(eng::Ev::Key, "", "", "", true, 6), "\"ev\":\"key\",\"code\":6}"},
+    {event(eng::Ev::Exit), "\"ev\":\"exit\",\"code\":0}"},
+};
+
+TEST(TraceLine, EveryEventKindHasExactlyItsFields) {
+  for (const TraceCase& c : kTraceCases) {
+    EXPECT_EQ(host::traceLine(c.event, 12, 0.4000001), std::string("{\"f\":12,\"t\":0.4,") + c.line)
+        << static_cast<int>(c.event.kind);
+  }
+}
+
+// A small tree: scene -> a(b(x), x) -> c(b(x)). Names repeat so that the path rule decides.
+class NodeLookup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = eng::Node::create();
+    root_->retain();
+    eng::Node* a = add(root_, "a", {100, 100}, {10, 10});
+    eng::Node* ab = add(a, "b", {0, 0}, {0, 0});
+    first_ = add(ab, "x", {5, 5}, {10, 20});
+    second_ = add(a, "x", {50, 0}, {4, 4});
+    eng::Node* c = add(root_, "c", {0, 0}, {0, 0});
+    third_ = add(add(c, "b", {0, 0}, {0, 0}), "x", {0, 0}, {0, 0});
+    spaced_ = add(root_, " butn1", {0, 0}, {0, 0});
+  }
+  void TearDown() override {
+    root_->release();
+    eng::drainAutoreleasePool();
+  }
+  static eng::Node* add(eng::Node* parent, const char* name, eng::Vec2 at, eng::Size size) {
+    eng::Node* n = eng::Node::create();
+    n->setName(name);
+    n->setAnchorPoint({0, 0});
+    n->setPosition(at);
+    n->setContentSize(size);
+    parent->addChild(n);
+    return n;
+  }
+  eng::Node* root_ = nullptr;
+  eng::Node *first_ = nullptr, *second_ = nullptr, *third_ = nullptr, *spaced_ = nullptr;
+};
+
+TEST_F(NodeLookup, DepthFirstInChildOrderWithTheParentChain) {
+  const std::pair<const char*, eng::Node*> kCases[] = {
+      {"x", first_},        // the first in depth-first child order, however deep
+      {"b/x", first_},      // parent "b"
+      {"a/x", second_},     // parent "a": the deeper first x has parent b
+      {"a/b/x", first_},    // parent b, grandparent a
+      {"c/b/x", third_},    // the other b
+      {" butn1", spaced_},  // blanks are part of the name
+  };
+  for (const auto& [path, want] : kCases) EXPECT_EQ(host::findNode(root_, path), want) << path;
+  for (const char* missing : {"y", "c/x", "b/a/x", "a/c/b/x", ""})
+    EXPECT_EQ(host::findNode(root_, missing), nullptr) << missing;
+}
+
+TEST_F(NodeLookup, PointIsTheCentreOfTheWorldBox) {
+  eng::Vec2 p = host::nodePoint(first_);  // box (105, 105, 10, 20) in world space
+  EXPECT_FLOAT_EQ(p.x, 110);
+  EXPECT_FLOAT_EQ(p.y, 115);
+  root_->setScale(2);
+  p = host::nodePoint(first_);
+  EXPECT_FLOAT_EQ(p.x, 220);
+  EXPECT_FLOAT_EQ(p.y, 230);
+}
+
+// Any name, even one that is not UTF-8, gives a dump that parses.
+TEST_F(NodeLookup, TreeDumpIsValidJsonForAnyName) {
+  second_->setName("odd \xff\xfe");
+  std::string text = host::treeJson(root_);
+  json_error_t error;
+  json_t* tree = json_loads(text.c_str(), 0, &error);
+  ASSERT_TRUE(json_is_object(tree)) << error.text << "\n" << text;
+  json_t* a = json_array_get(json_object_get(tree, "children"), 0);
+  json_t* odd = json_array_get(json_object_get(a, "children"), 1);
+  EXPECT_STREQ(json_string_value(json_object_get(odd, "name")), "odd \xEF\xBF\xBD\xEF\xBF\xBD");
+  const char* kFields[] = {"name",    "kind",    "position", "box",     "z",
+                           "globalZ", "visible", "opacity",  "children"};
+  for (const char* field : kFields) EXPECT_NE(json_object_get(odd, field), nullptr) << field;
+  json_decref(tree);
+}
+
+}  // namespace
