@@ -9,12 +9,9 @@ the next one, which finds every track already past it.
 
 Run from anywhere: python3 assets/src/market.py
 """
-import json
-import os
-
-from frame_pixels import Canvas, ellipse, line, merge, rect, rgb, rounded, shade, union
-
-ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+from csb import area, intro_popup, look, node, sprite, timeline, track
+from frame_pixels import Canvas, ellipse, line, rgb, shade_hex, text_spans, title_image, union
+from output import write_json
 
 # ---- the story (frames at 60 per second), in the order the market plays it
 ANIMS = [
@@ -71,33 +68,7 @@ STOCK = [((243, 322), CARTON, FIRST_KINDS[2]), ((289, 322), CARTON, FIRST_KINDS[
 WEBS = [("spider1", (700, 562), (140, 100)), ("spider2", (300, 560), (130, 96))]
 PUDDLES = [("water1", (640, 150), (170, 70)), ("water2", (785, 128), (130, 56))]
 WATER_AREA = ((695, 142), (350, 120))
-
-
-def node(name, kind="node", pos=(0, 0), size=None, look=None, image=None, children=(), **extra):
-    n = {"name": name, "kind": kind, "pos": [round(pos[0], 2), round(pos[1], 2)]}
-    if size:
-        n["size"] = list(size)
-    if look:
-        n["look"] = look
-    if image:
-        n["image"] = image
-    if children:
-        n["children"] = list(children)
-    n.update(extra)
-    return n
-
-
-def look(color, label="", shape="rect"):
-    return {"color": color, "label": label, "shape": shape}
-
-
-def sprite(name, pos, size, color, label="", shape="rect", **extra):
-    return node(name, "sprite", pos, size, look(color, label, shape), **extra)
-
-
-def area(name, centre, size):
-    """An invisible touch or drop area."""
-    return node(name, "node", centre, size, anchor=[0.5, 0.5])
+TITLE = "popUp/4.png"
 
 
 def shifted(p, dx=0, dy=0):
@@ -113,12 +84,12 @@ def come_and_go(name, place, come, go=None, dx_in=0, dx_out=0):
     if go:
         c, d = FRAME[go]
         keys += [[c] + shifted(place), [d] + shifted(place, dx_out)]
-    return {"node": name, "prop": "position", "keys": keys}
+    return track(name, "position", keys)
 
 
 def hidden_from(name, anim):
     """Hidden from the start of `anim` (the node is already hidden before: the code shows it in between)."""
-    return {"node": name, "prop": "visible", "keys": [[0, False], [FRAME[anim][0], False]]}
+    return track(name, "visible", [[0, False], [FRAME[anim][0], False]])
 
 
 def hand_tracks():
@@ -136,7 +107,7 @@ def hand_tracks():
         for i, (start, end) in enumerate(moves):
             s = a + i * half
             pos += [[s] + shifted(start), [s + half - 10] + shifted(end), [s + half - 1] + shifted(end)]
-    return [{"node": "hand", "prop": "visible", "keys": vis}, {"node": "hand", "prop": "position", "keys": pos}]
+    return [track("hand", "visible", vis), track("hand", "position", pos)]
 
 
 def scene_tracks():
@@ -161,8 +132,8 @@ def scene_tracks():
     tracks += [hidden_from("fr%d" % (k + 1), "traliMoveout2") for k in range(6)]
     # The shopping list shows the second customer's goods once he comes in.
     a = FRAME["traliCome2"][0]
-    tracks.append({"node": "listA", "prop": "visible", "keys": [[0, True], [a, False]]})
-    tracks.append({"node": "listB", "prop": "visible", "keys": [[0, False], [a, True]]})
+    tracks.append(track("listA", "visible", [[0, True], [a, False]]))
+    tracks.append(track("listB", "visible", [[0, False], [a, True]]))
     return tracks
 
 
@@ -207,11 +178,6 @@ def trolley(back, front, place, dx, colour, front_dy=-20, front_h=46):
             sprite(front, (x, y + front_dy), (206, front_h), shade_hex(colour, 0.7), "trolley", z=0)]
 
 
-def shade_hex(colour, k):
-    r, g, b, _ = shade(rgb(colour), k)
-    return "#%02x%02x%02x" % (r, g, b)
-
-
 # ---- the market
 
 def backdrop():
@@ -250,7 +216,7 @@ def tool_label(text, size, home_scale):
     """The tools rest small in their holders: the label is scaled up against it, to read at that size."""
     sx, sy = home_scale
     return node(text + "Label", "sprite", (size[0] / 2, size[1] / 2), (size[0] * sx, 24),
-                {"color": "#ffffff", "label": text, "shape": "none"}, scale=[round(1 / sx, 4), round(1 / sy, 4)])
+                look("#ffffff", text, "none"), scale=[round(1 / sx, 4), round(1 / sy, 4)])
 
 
 def dirt():
@@ -305,99 +271,56 @@ def shopping_list():
 
 
 def frame_nodes():
-    chars = [node(n, "sprite", (480, 300), image="popUp/char_%s.png" % n, z=10) for n in ("b1", "b2", "g1", "g2")]
-    popup = node("popUp1", "node", (480, 320), z=9, children=[
-        node("popBg", "sprite", (0, 0), image="popUp/popBg.png", scale=0, children=[
-            node("text", "sprite", (280, 330), image="popUp/4.png")])])
     buttons = [node("home", "sprite", (45, 595), image="misc/home.png", scale=1.4),
                node("next", "sprite", (915, 595), image="misc/next_btn.png", scale=1.4)]
     drawn_hand = node("hand", "sprite", (100, 100), image="hand-XS.png", visible=False, anchor=[0.29, 0.92])  # the finger tip
-    return chars + [popup] + buttons + [drawn_hand]
+    return intro_popup("popUp1", TITLE) + buttons + [drawn_hand]
 
 
 def scene():
     children = backdrop() + [girl()] + shop_items() + dirt() + customers() + tools() + [shelf_part(), shopping_list()]
     children += frame_nodes()
-    return {"fps": 60, "root": node("shopping", "node", (0, 0), (960, 640), children=children),
-            "animations": [{"name": n, "start": a, "end": b} for n, a, b in ANIMS], "tracks": scene_tracks()}
+    return timeline(node("shopping", "node", (0, 0), (960, 640), children=children), ANIMS, scene_tracks())
 
 
 # ---- character timelines
 
 def girl_timeline():
-    walk = [{"node": "legL", "prop": "rotation", "keys": [[0, -14], [15, 14], [30, -14]]},
-            {"node": "legR", "prop": "rotation", "keys": [[0, 14], [15, -14], [30, 14]]},
-            {"node": "body", "prop": "position", "keys": [[0, 65, 118], [8, 65, 122], [15, 65, 118], [23, 65, 122], [30, 65, 118]]}]
-    idle = [{"node": "armR", "prop": "rotation", "keys": [[40, 0], [70, -40], [100, 0]]},
-            {"node": "faceBone", "prop": "rotation", "keys": [[40, 0], [70, 4], [100, 0]]},
-            {"node": "legL", "prop": "rotation", "keys": [[30, -14], [40, 0]]},
-            {"node": "legR", "prop": "rotation", "keys": [[30, 14], [40, 0]]}]
-    return {"fps": 60, "root": girl(), "animations": [{"name": "walking", "start": 0, "end": 30},
-                                                      {"name": "ani1", "start": 40, "end": 100}],
-            "tracks": walk + idle}
+    walk = [track("legL", "rotation", [[0, -14], [15, 14], [30, -14]]),
+            track("legR", "rotation", [[0, 14], [15, -14], [30, 14]]),
+            track("body", "position", [[0, 65, 118], [8, 65, 122], [15, 65, 118], [23, 65, 122], [30, 65, 118]])]
+    idle = [track("armR", "rotation", [[40, 0], [70, -40], [100, 0]]),
+            track("faceBone", "rotation", [[40, 0], [70, 4], [100, 0]]),
+            track("legL", "rotation", [[30, -14], [40, 0]]),
+            track("legR", "rotation", [[30, 14], [40, 0]])]
+    return timeline(girl(), [("walking", 0, 30), ("ani1", 40, 100)], walk + idle)
 
 
 def customer_timeline(name):
-    walk = [{"node": "legL", "prop": "rotation", "keys": [[0, -16], [15, 16], [30, -16]]},
-            {"node": "legR", "prop": "rotation", "keys": [[0, 16], [15, -16], [30, 16]]}]
-    breathe = [{"node": "body", "prop": "scale", "keys": [[40, 1, 1], [70, 1.03, 0.98], [100, 1, 1]]},
-               {"node": "legL", "prop": "rotation", "keys": [[30, -16], [40, 0]]},
-               {"node": "legR", "prop": "rotation", "keys": [[30, 16], [40, 0]]}]
-    happy = [{"node": "head", "prop": "rotation", "keys": [[110, 0], [125, -8], [140, 8], [155, 0]]},
-             {"node": "arm", "prop": "rotation", "keys": [[110, 0], [132, 150], [155, 0]]},
-             {"node": "mouth", "prop": "scale", "keys": [[100, 1, 1], [110, 1.4, 2.2], [155, 1.4, 2.2]]}]
-    anims = [{"name": "walk2", "start": 0, "end": 30}, {"name": "breathing", "start": 40, "end": 100},
-             {"name": "express_0", "start": 110, "end": 155}]
-    return {"fps": 60, "root": {"name": name}, "animations": anims, "tracks": walk + breathe + happy}
+    walk = [track("legL", "rotation", [[0, -16], [15, 16], [30, -16]]),
+            track("legR", "rotation", [[0, 16], [15, -16], [30, 16]])]
+    breathe = [track("body", "scale", [[40, 1, 1], [70, 1.03, 0.98], [100, 1, 1]]),
+               track("legL", "rotation", [[30, -16], [40, 0]]),
+               track("legR", "rotation", [[30, 16], [40, 0]])]
+    happy = [track("head", "rotation", [[110, 0], [125, -8], [140, 8], [155, 0]]),
+             track("arm", "rotation", [[110, 0], [132, 150], [155, 0]]),
+             track("mouth", "scale", [[100, 1, 1], [110, 1.4, 2.2], [155, 1.4, 2.2]])]
+    anims = [("walk2", 0, 30), ("breathing", 40, 100), ("express_0", 110, 155)]
+    return timeline(name, anims, walk + breathe + happy)
 
 
 # ---- images and particles
-
-DIGITS = {
-    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
-    "2": ["01110", "10001", "00001", "00110", "01000", "10000", "11111"],
-    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
-    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
-    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
-    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
-    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
-    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
-}
-
-
-def glyphs(text, x, y, cell):
-    spans = {}
-    for i, ch in enumerate(text):
-        for r, bits in enumerate(DIGITS[ch]):
-            for c, bit in enumerate(bits):
-                if bit == "1":
-                    px = x + (i * 6 + c) * cell
-                    for yy in range(y + r * cell, y + (r + 1) * cell):
-                        spans.setdefault(yy, []).append((px, px + cell))
-    return {yy: merge(r) for yy, r in spans.items()}
-
 
 def count_images():
     for n in ("1", "2", "3"):
         c = Canvas(48, 48)
         c.shape(ellipse(24, 24, 21, 21), rgb("#ffb300"), rgb("#e65100"), 2)
-        c.fill(glyphs(n, 24 - 14, 24 - 17, 5), rgb("#ffffff"))
+        c.fill(text_spans(n, 24 - 14, 24 - 17, 5), rgb("#ffffff"))
         c.save("shopping/%s.png" % n)
     c = Canvas(48, 48)
     c.shape(ellipse(24, 24, 21, 21), rgb("#43a047"), rgb("#1b5e20"), 2)
     c.fill(union(line(12, 25, 21, 34, 6), line(19, 34, 36, 14, 6)), rgb("#ffffff"))
     c.save("shopping/tick.png")
-
-
-def title_image():
-    c = Canvas(360, 70)
-    c.shape(rounded(4, 4, 352, 62, 24), rgb("#ff7043"), rgb("#bf360c"), 3)
-    text = "MARKET"
-    cell = 6
-    width = (len(text) * 6 - 1) * cell
-    c.fill(glyphs(text, (360 - width) // 2, (70 - 7 * cell) // 2, cell), rgb("#ffffff"))
-    c.save("popUp/4.png")
 
 
 def particles():
@@ -409,19 +332,11 @@ def particles():
         "gravity": -20, "startColor": "#e1f5fe", "endColor": "#81d4fa", "maxParticles": 40})
 
 
-def write_json(rel, data):
-    path = os.path.join(ASSETS, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as out:
-        json.dump(data, out, indent=1)
-        out.write("\n")
-
-
 if __name__ == "__main__":
     write_json("scenes/shopping.csb", scene())
     write_json("Armatures/girl2ForShopping.csb", girl_timeline())
     write_json("Armatures/customer_Girl.csb", customer_timeline("customer_Girl"))
     write_json("Armatures/customer_boy.csb", customer_timeline("customer_boy"))
     count_images()
-    title_image()
+    title_image(TITLE, "MARKET", "#ff7043", "#bf360c", width=360, inset=4, radius=24)
     particles()
