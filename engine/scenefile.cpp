@@ -80,18 +80,18 @@ bool pair(json_t* obj, const char* key, float* a, float* b) {
 const char* text(json_t* obj, const char* key) { return json_string_value(json_object_get(obj, key)); }
 
 // Everything a node of the file says about itself, read once.
-struct Spec {
+struct NodeEntry {
   json_t* obj;
   std::string name, kind, image;
   bool hasSize = false;
   Size size;
 };
 
-PlaceholderLook lookOf(const Spec& spec, const std::string& fallbackLabel) {
+PlaceholderLook lookOf(const NodeEntry& entry, const std::string& fallbackLabel) {
   PlaceholderLook look;
-  if (spec.hasSize) look.size = spec.size;
+  if (entry.hasSize) look.size = entry.size;
   look.label = fallbackLabel;
-  json_t* l = json_object_get(spec.obj, "look");
+  json_t* l = json_object_get(entry.obj, "look");
   if (!json_is_object(l)) return look;
   parseColor(text(l, "color"), &look.fill);
   if (const char* shape = text(l, "shape")) {
@@ -103,41 +103,41 @@ PlaceholderLook lookOf(const Spec& spec, const std::string& fallbackLabel) {
 }
 
 // An image sprite, or a placeholder when there is no image or its file is missing.
-void dress(Sprite* sprite, const Spec& spec) {
-  Texture* texture = spec.image.empty() ? nullptr : TextureCache::instance().addImage(spec.image);
+void dress(Sprite* sprite, const NodeEntry& entry) {
+  Texture* texture = entry.image.empty() ? nullptr : TextureCache::instance().addImage(entry.image);
   if (texture) {
     sprite->setTexture(texture);
     float r[4];
-    if (numbers(spec.obj, "rect", r, 4)) sprite->setTextureRect(Rect(r[0], r[1], r[2], r[3]));
+    if (numbers(entry.obj, "rect", r, 4)) sprite->setTextureRect(Rect(r[0], r[1], r[2], r[3]));
     return;
   }
-  PlaceholderLook look = lookOf(spec, spec.image);
+  PlaceholderLook look = lookOf(entry, entry.image);
   sprite->setPlaceholder(look);
   sprite->setContentSize(look.size);
 }
 
-Node* makeNode(const Spec&) { return Node::create(); }
-Node* makeBone(const Spec&) { return Bone::create(); }
-Node* makeSprite(const Spec& spec) {
+Node* makeNode(const NodeEntry&) { return Node::create(); }
+Node* makeBone(const NodeEntry&) { return Bone::create(); }
+Node* makeSprite(const NodeEntry& entry) {
   Sprite* sprite = createNode<Sprite>();
-  dress(sprite, spec);
+  dress(sprite, entry);
   return sprite;
 }
-Node* makeBar(const Spec& spec) {
+Node* makeBar(const NodeEntry& entry) {
   LoadingBar* bar = createNode<LoadingBar>();
-  dress(bar, spec);
+  dress(bar, entry);
   float percent = 0;
-  if (number(spec.obj, "percent", &percent)) bar->setPercent(percent);
+  if (number(entry.obj, "percent", &percent)) bar->setPercent(percent);
   return bar;
 }
-Node* makeParticle(const Spec& spec) {
-  const char* file = text(spec.obj, "file");
+Node* makeParticle(const NodeEntry& entry) {
+  const char* file = text(entry.obj, "file");
   return ParticleSystem::create(file ? file : "");
 }
 
 struct Kind {
   const char* name;
-  Node* (*make)(const Spec&);
+  Node* (*make)(const NodeEntry&);
   bool centred;  // anchor defaults to the middle
 };
 constexpr Kind kKinds[] = {
@@ -145,21 +145,21 @@ constexpr Kind kKinds[] = {
     {"loadingbar", makeBar, true}, {"particle", makeParticle, true},
 };
 
-const Kind& kindOf(const std::string& file, const Spec& spec) {
+const Kind& kindOf(const std::string& file, const NodeEntry& entry) {
   for (const Kind& k : kKinds)
-    if (spec.kind == k.name) return k;
-  if (!spec.kind.empty())
-    log("%s %s: node \"%s\" has unknown kind \"%s\"", kWhat, file.c_str(), spec.name.c_str(),
-        spec.kind.c_str());
+    if (entry.kind == k.name) return k;
+  if (!entry.kind.empty())
+    log("%s %s: node \"%s\" has unknown kind \"%s\"", kWhat, file.c_str(), entry.name.c_str(),
+        entry.kind.c_str());
   return kKinds[0];
 }
 
-void applyProperties(Node* node, const Spec& spec, bool centred) {
-  json_t* obj = spec.obj;
+void applyProperties(Node* node, const NodeEntry& entry, bool centred) {
+  json_t* obj = entry.obj;
   float a, b;
-  node->setName(spec.name);
+  node->setName(entry.name);
   node->setAnchorPoint(pair(obj, "anchor", &a, &b) ? Vec2(a, b) : centred ? Vec2(0.5f, 0.5f) : Vec2(0, 0));
-  if (spec.hasSize && !dynamic_cast<Sprite*>(node)) node->setContentSize(spec.size);
+  if (entry.hasSize && !dynamic_cast<Sprite*>(node)) node->setContentSize(entry.size);
   if (pair(obj, "pos", &a, &b)) node->setPosition(a, b);
   if (pair(obj, "scale", &a, &b)) node->setScale(a, b);
   if (number(obj, "scale", &a)) node->setScale(a);
@@ -170,13 +170,13 @@ void applyProperties(Node* node, const Spec& spec, bool centred) {
   if (json_is_boolean(visible)) node->setVisible(json_is_true(visible));
 }
 
-Spec specOf(json_t* obj) {
-  Spec spec{obj, "", "", "", false, {}};
-  if (const char* n = text(obj, "name")) spec.name = n;
-  if (const char* k = text(obj, "kind")) spec.kind = k;
-  if (const char* i = text(obj, "image")) spec.image = i;
-  spec.hasSize = pair(obj, "size", &spec.size.width, &spec.size.height);
-  return spec;
+NodeEntry entryOf(json_t* obj) {
+  NodeEntry entry{obj, "", "", "", false, {}};
+  if (const char* n = text(obj, "name")) entry.name = n;
+  if (const char* k = text(obj, "kind")) entry.kind = k;
+  if (const char* i = text(obj, "image")) entry.image = i;
+  entry.hasSize = pair(obj, "size", &entry.size.width, &entry.size.height);
+  return entry;
 }
 
 int localZ(json_t* obj) {
@@ -186,21 +186,21 @@ int localZ(json_t* obj) {
 }
 
 Node* build(const std::string& file, json_t* obj, const std::string& parentName) {
-  Spec spec = specOf(obj);
+  NodeEntry entry = entryOf(obj);
   if (!json_is_string(json_object_get(obj, "name")))
     log("%s %s: a node under \"%s\" has no name", kWhat, file.c_str(), parentName.c_str());
-  const Kind& kind = kindOf(file, spec);
-  Node* node = kind.make(spec);
-  applyProperties(node, spec, kind.centred);
+  const Kind& kind = kindOf(file, entry);
+  Node* node = kind.make(entry);
+  applyProperties(node, entry, kind.centred);
   json_t* children = json_object_get(obj, "children");
   size_t i;
   json_t* child;
   json_array_foreach(children, i, child) {
     if (!json_is_object(child)) {
-      log("%s %s: child %zu of \"%s\" is not an object", kWhat, file.c_str(), i, spec.name.c_str());
+      log("%s %s: child %zu of \"%s\" is not an object", kWhat, file.c_str(), i, entry.name.c_str());
       continue;
     }
-    node->addChild(build(file, child, spec.name), localZ(child));
+    node->addChild(build(file, child, entry.name), localZ(child));
   }
   return node;
 }

@@ -62,33 +62,9 @@ bool mainAd::init() {
 
   overlayRoot = addPausedSceneFile(kOverlayFile, kOverlayAt, kOverlayGlobalZ, &overlayTimeline);
 
-  promoPanel = overlayRoot->need("ad");
-  promoClose = overlayRoot->needPath({"ad", "cross"});
-  newAppsStrip = overlayRoot->need("newImg");
-  newAppsImage = dynamic_cast<eng::Sprite*>(overlayRoot->needPath({"newImg", "newAppImages"}));
-  if (!newAppsImage)
-    eng::log("%s: \"newImg/newAppImages\" is not a sprite: the new-apps strip stays still", kOverlayFile);
-  privacyButton = overlayRoot->need("privacyBtn");
-  policyModal = overlayRoot->need("modal");
-  modalClosedAt = policyModal->position();  // frame 0 is the closed pose
-  policyClose = overlayRoot->needPath({"modal", "cross"});
-  policyText = overlayRoot->needPath({"modal", "link"});
-  policyOk = overlayRoot->needPath({"modal", "btnOk"});
-  policyText->setPosition(policyText->position() + eng::Vec2(kPolicyTextShift, 0));
+  findOverlayNodes();
 
-  if (adImageReady && thumbImageReady) {
-    touchBlocked = panelHold = true;
-    disableSceneTouch();
-    runAction(eng::seq(eng::delay(kPanelHoldSeconds), eng::call([this] {
-                         touchBlocked = panelHold = false;
-                         enableSceneTouch();
-                       })));
-  } else {
-    for (eng::Node* node : {promoPanel, newAppsStrip}) {
-      node->setVisible(false);
-      node->setOpacity(0);
-    }
-  }
+  holdOrHidePromoPanel();
 
   if (store.getString(keys::rulesMetaResponce, keys::noData) != keys::noData) {
     std::weak_ptr<bool> token = alive;
@@ -107,6 +83,40 @@ bool mainAd::init() {
     loadDefault2();
   }
   return true;
+}
+
+// The nodes of the overlay file the overlay works with.
+void mainAd::findOverlayNodes() {
+  promoPanel = overlayRoot->need("ad");
+  promoClose = overlayRoot->needPath({"ad", "cross"});
+  newAppsStrip = overlayRoot->need("newImg");
+  newAppsImage = dynamic_cast<eng::Sprite*>(overlayRoot->needPath({"newImg", "newAppImages"}));
+  if (!newAppsImage)
+    eng::log("%s: \"newImg/newAppImages\" is not a sprite: the new-apps strip stays still", kOverlayFile);
+  privacyButton = overlayRoot->need("privacyBtn");
+  policyModal = overlayRoot->need("modal");
+  modalClosedAt = policyModal->position();  // frame 0 is the closed pose
+  policyClose = overlayRoot->needPath({"modal", "cross"});
+  policyText = overlayRoot->needPath({"modal", "link"});
+  policyOk = overlayRoot->needPath({"modal", "btnOk"});
+  policyText->setPosition(policyText->position() + eng::Vec2(kPolicyTextShift, 0));
+}
+
+// With both promotion images at hand the panel shows and holds touches for a while; otherwise it hides.
+void mainAd::holdOrHidePromoPanel() {
+  if (adImageReady && thumbImageReady) {
+    touchBlocked = panelHold = true;
+    disableSceneTouch();
+    runAction(eng::seq(eng::delay(kPanelHoldSeconds), eng::call([this] {
+                         touchBlocked = panelHold = false;
+                         enableSceneTouch();
+                       })));
+  } else {
+    for (eng::Node* node : {promoPanel, newAppsStrip}) {
+      node->setVisible(false);
+      node->setOpacity(0);
+    }
+  }
 }
 
 void mainAd::onExitStage() {

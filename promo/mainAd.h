@@ -83,6 +83,8 @@ class mainAd : public loadAd {
 
  private:
   bool onTouchBegan(eng::Touch& touch);
+  void findOverlayNodes();
+  void holdOrHidePromoPanel();
   bool touchOverlay(eng::Vec2 world);
   bool touchExitDialog(eng::Vec2 world);
   void closePanel(bool openPromotedApp);

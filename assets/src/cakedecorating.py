@@ -135,7 +135,8 @@ def indication():
         anims.append(("hMove%d" % (k + 1), a, b))
         vis += [[a, 1], [b + 1, 0]]
         pos += [[a, start[0] + 20, start[1] - 30], [b, end[0] + 20, end[1] - 30]]
-    return timeline(node("indication", "node"), anims, [track("pointer", "visible", vis), track("pointer", "position", pos)])
+    return timeline(node("indication", "node"), anims,
+                    [track("pointer", "visible", vis), track("pointer", "position", pos)])
 
 
 def character(name):

@@ -10,7 +10,10 @@ a track never has keys in a range the game jumps back across.
 
 Run from anywhere: python3 assets/src/cashcounter.py
 """
-from frame_pixels import Canvas, rgb, rounded, shade, text_spans, text_width, write_json
+import csb
+from csb import area, look, timeline, track
+from frame_pixels import shade_hex, title_image
+from output import write_json
 
 # ---- start places (design units); the game sends released items back to the same places
 TOWEL = (83, 441)
@@ -35,6 +38,7 @@ TILL = (505, 345)
 CUSTOMER = (800, 470)
 OFF_RIGHT = 1100
 OFF_LEFT = -100
+TITLE = "popUp/5.png"
 
 # ---- the story: (name, first frame, last frame) at 60 frames a second
 ANIMS = [
@@ -78,27 +82,13 @@ def end(anim):
 
 # ---- nodes
 
-def look(color, label="", shape="rect"):
-    return {"color": color, "label": label, "shape": shape}
-
-
 def node(name, pos, size=None, kind="node", children=(), **extra):
-    n = {"name": name, "kind": kind, "pos": [round(pos[0], 2), round(pos[1], 2)]}
-    if size:
-        n["size"] = list(size)
-    if children:
-        n["children"] = list(children)
-    n.update(extra)
-    return n
+    """csb.node with every other field after the children (the look and image too), as this file has them."""
+    return dict(csb.node(name, kind, pos, size, children=children), **extra)
 
 
 def sprite(name, pos, size, color, label="", shape="rect", **extra):
     return node(name, pos, size, "sprite", look=look(color, label, shape), **extra)
-
-
-def area(name, centre, size):
-    """An invisible drop target: a plain node whose box is centred on `centre`."""
-    return node(name, centre, size, anchor=[0.5, 0.5])
 
 
 def machine():
@@ -165,7 +155,7 @@ def frame_nodes():
     chars = [node(n, (480, 300), kind="sprite", image="popUp/char_%s.png" % n, z=31) for n in ("b1", "b2", "g1", "g2")]
     popup = node("popUp", (480, 320), z=30, children=[
         node("popBg", (0, 0), kind="sprite", image="popUp/popBg.png", scale=0, children=[
-            node("text", (280, 330), kind="sprite", image="popUp/5.png")])])
+            node("text", (280, 330), kind="sprite", image=TITLE)])])
     buttons = [node("home", (45, 595), kind="sprite", image="home.png", z=5),
                node("camera", (125, 595), kind="sprite", image="camera.png", z=5)]
     return chars + [popup] + buttons
@@ -193,24 +183,19 @@ def scene():
     children.append(area("charDummy", CUSTOMER, (120, 170)))
     children.append(node("hand", (0, 0), kind="sprite", image="hand-XS.png", visible=False))
     children += frame_nodes()
-    return {"fps": 60, "root": node("payment", (0, 0), (960, 640), children=children),
-            "animations": [{"name": n, "start": a, "end": b} for n, a, b in ANIMS], "tracks": tracks()}
+    return timeline(node("payment", (0, 0), (960, 640), children=children), ANIMS, tracks())
 
 
 # ---- tracks
 
-def t(name, prop, keys):
-    return {"node": name, "prop": prop, "keys": keys}
-
-
 def slide(name, frm, to, anim):
     a, b = FRAME[anim]
-    return t(name, "position", [[a, frm[0], frm[1]], [b, to[0], to[1]]])
+    return track(name, "position", [[a, frm[0], frm[1]], [b, to[0], to[1]]])
 
 
 def shown(name, *switches):
     """Visibility: hidden at frame 0, then each (frame, visible) in turn."""
-    return t(name, "visible", [[0, False]] + [[f, v] for f, v in switches])
+    return track(name, "visible", [[0, False]] + [[f, v] for f, v in switches])
 
 
 def hint(anim, points, hide_after=True):
@@ -246,30 +231,30 @@ def hand_tracks():
         vis += v
     vis.sort(key=lambda k: k[0])
     pos.sort(key=lambda k: k[0])
-    return [t("hand", "position", pos), t("hand", "visible", vis)]
+    return [track("hand", "position", pos), track("hand", "visible", vis)]
 
 
 def preparing_tracks():
     out = [slide(n, (OFF_LEFT, p[1]), p, "btnGridCome") for n, p in (("towel", TOWEL), ("key", KEY), ("chip", CHIP))]
     ta, tb = FRAME["towelAni"]
     mid = (ta + tb) / 2
-    out.append(t("towel", "scale", [[ta, 0.5, 0.5], [mid, 0.56, 0.56], [tb, 0.5, 0.5]]))
-    out.append(t("towel", "visible", [[0, True], [start("handMove2"), False]]))
+    out.append(track("towel", "scale", [[ta, 0.5, 0.5], [mid, 0.56, 0.56], [tb, 0.5, 0.5]]))
+    out.append(track("towel", "visible", [[0, True], [start("handMove2"), False]]))
     gone = end("openLock") + 5  # the lock and the keys are put away before the machine opens (frame 520)
     for i in range(5):
         out.append(shown("key%d" % (i + 1), (325, True), (gone, False)))
-    out.append(t("lock", "visible", [[0, True], [gone, False]]))
-    out.append(t("lockPart", "visible", [[0, True], [gone, False]]))
+    out.append(track("lock", "visible", [[0, True], [gone, False]]))
+    out.append(track("lockPart", "visible", [[0, True], [gone, False]]))
     oa, ob = FRAME["openLock"]
-    out.append(t("lockPart", "position", [[oa, LOCK[0], LOCK[1] + 40], [ob, LOCK[0], LOCK[1] + 70]]))
+    out.append(track("lockPart", "position", [[oa, LOCK[0], LOCK[1] + 40], [ob, LOCK[0], LOCK[1] + 70]]))
     ca, cb = FRAME["chipCome"]
     for i, p in enumerate(SLOT_CHIPS):
         out.append(shown("chip%d" % (i + 1), (ca, True), (end("chipDone"), False)))
-        out.append(t("chip%d" % (i + 1), "position", [[ca, p[0], -40], [cb, p[0], p[1]]]))
-    out.append(t("machine/slots", "opacity", [[start("chipDone"), 255], [end("chipDone"), 120]]))
+        out.append(track("chip%d" % (i + 1), "position", [[ca, p[0], -40], [cb, p[0], p[1]]]))
+    out.append(track("machine/slots", "opacity", [[start("chipDone"), 255], [end("chipDone"), 120]]))
     out.append(shown("padBtn", (end("chipDone"), True), (start("itemCome1"), False)))
     pa, pb = FRAME["btnsAni"]
-    out.append(t("padBtn", "scale", [[pa, 1, 1], [(pa + pb) / 2, 1.15, 1.15], [pb, 1, 1]]))
+    out.append(track("padBtn", "scale", [[pa, 1, 1], [(pa + pb) / 2, 1.15, 1.15], [pb, 1, 1]]))
     for i, p in enumerate(BUTTONS):
         out.append(shown(" butn%d" % (i + 1), (start("btnsGridCome1"), True)))
         out.append(slide(" butn%d" % (i + 1), (OFF_LEFT, p[1]), p, "btnsGridCome1"))
@@ -278,9 +263,9 @@ def preparing_tracks():
 
 def machine_tracks():
     ia, ib = FRAME["itemCome1"]
-    return [t("machine", "position", [[ia, MACHINE[0], MACHINE[1]], [ib, REGISTER[0], REGISTER[1]]]),
-            t("machine", "scale", [[ia, 1, 1], [ib, REGISTER_SCALE, REGISTER_SCALE]]),
-            t("dust", "visible", [[0, True], [ia, False]])]
+    return [track("machine", "position", [[ia, MACHINE[0], MACHINE[1]], [ib, REGISTER[0], REGISTER[1]]]),
+            track("machine", "scale", [[ia, 1, 1], [ib, REGISTER_SCALE, REGISTER_SCALE]]),
+            track("dust", "visible", [[0, True], [ia, False]])]
 
 
 def customer_tracks(c):
@@ -302,18 +287,18 @@ def customer_tracks(c):
     for i, p in enumerate(NOTES):
         name = "money%s%d" % (s, i + 1)
         out.append(shown(name, (ra, True)))
-        out.append(t(name, "position", [[ra, p[0], -40], [rb, p[0], p[1]]]))
+        out.append(track(name, "position", [[ra, p[0], -40], [rb, p[0], p[1]]]))
     receipt = "receipt" + ("1" if c == 0 else "11")
     out.append(shown(receipt, (ra, True), (end(d("moneyDone1")), False)))
-    out.append(t(receipt, "position", [[ra, REGISTER[0], 440], [rb, REGISTER[0], 500]]))
+    out.append(track(receipt, "position", [[ra, REGISTER[0], 440], [rb, REGISTER[0], 500]]))
     ba, bb = FRAME[d("bagCome1")]
     bag, front = ("bag1", "bagPart1") if c == 0 else ("bag11", "bagPart11")
     out.append(shown(bag, (ba, True), (start("boyMoveOut1" if c == 0 else "boyMoveOut11"), False)))
-    out.append(t(bag, "position", [[ba, BAG[0], -100], [bb, BAG[0], BAG[1]]]))
+    out.append(track(bag, "position", [[ba, BAG[0], -100], [bb, BAG[0], BAG[1]]]))
     out.append(shown(front, (ba, True)))
-    out.append(t(front, "position", [[ba, BAG[0], -130], [bb, BAG[0], BAG[1] - 37]]))
+    out.append(track(front, "position", [[ba, BAG[0], -130], [bb, BAG[0], BAG[1] - 37]]))
     ma, mb = FRAME[d("moneyDone1")]
-    out.append(t("green" + s, "scale", [[ma, 1, 1], [(ma + mb) / 2, 1.06, 1.06], [mb, 1, 1]]))
+    out.append(track("green" + s, "scale", [[ma, 1, 1], [(ma + mb) / 2, 1.06, 1.06], [mb, 1, 1]]))
     return out
 
 
@@ -322,7 +307,7 @@ def scanner_tracks():
     for name in ("scannerOn1", "scannerOn2", "scannerOn3", "scannerOn11", "scannerOn22", "scannerOn33"):
         a, b = FRAME[name]
         beam += [[a, True], [b, False]]
-    return [shown("scanner", (start("itemCome1"), True)), t("scanner/beam", "visible", beam)]
+    return [shown("scanner", (start("itemCome1"), True)), track("scanner/beam", "visible", beam)]
 
 
 def people_tracks():
@@ -333,12 +318,12 @@ def people_tracks():
         la, lb = FRAME[leave]
         ha, hb = FRAME["charsCome"]
         back = (CUSTOMER[0] - 100 + 130 * c, CUSTOMER[1])  # side by side, clear of the sound button
-        out.append(t(name, "position", [[ca, OFF_RIGHT, CUSTOMER[1]], [cb, CUSTOMER[0], CUSTOMER[1]],
+        out.append(track(name, "position", [[ca, OFF_RIGHT, CUSTOMER[1]], [cb, CUSTOMER[0], CUSTOMER[1]],
                                          [la, CUSTOMER[0], CUSTOMER[1]], [lb, OFF_RIGHT, CUSTOMER[1]],
                                          [ha, OFF_RIGHT, CUSTOMER[1]], [hb, back[0], back[1]]]))
         out.append(shown(name, (ca, True)))
         out.append(shown(name + "/bagHeld", (la, True)))
-        out.append(t(name, "rotation", [[hb - 20, 0], [hb - 10, -6], [hb, 0]]))
+        out.append(track(name, "rotation", [[hb - 20, 0], [hb - 10, -6], [hb, 0]]))
     return out
 
 
@@ -348,15 +333,6 @@ def tracks():
 
 
 # ---- images and particles
-
-def title_image():
-    text, cell = "CASH COUNTER", 6
-    w, h = text_width(text, cell) + 40, 70
-    c = Canvas(w, h)
-    c.shape(rounded(4, 4, w - 8, h - 8, 24), rgb("#26a69a"), shade(rgb("#26a69a"), 0.5), 3)
-    c.fill(text_spans(text, 20, (h - 7 * cell) // 2, cell), rgb("#ffffff"))
-    c.save("popUp/5.png")
-
 
 def particles():
     write_json("particles/cashDust.plist", {
@@ -375,5 +351,5 @@ def check():
 if __name__ == "__main__":
     check()
     write_json("scenes/payment.csb", scene())
-    title_image()
+    title_image(TITLE, "CASH COUNTER", "#26a69a", shade_hex("#26a69a", 0.5), inset=4, radius=24)
     particles()

@@ -9,11 +9,15 @@ above and below, so every place the game tests can be touched.
 
 Run from anywhere: python3 assets/src/dressup.py
 """
-from frame_pixels import (Canvas, CHARACTERS, INK, NO_LOOK, draw_head, ellipse, line, look, node, polygon, rect, rgb,
-                          rounded, shade, sprite, star, text_spans, text_width, timeline_file, track, union,
-                          write_json)
+import csb
+from csb import timeline, track
+from frame_pixels import (Canvas, CHARACTERS, INK, draw_head, ellipse, polygon, rect, rgb, rounded, shade, star,
+                          title_image, union)
+from output import write_json
 
 WHITE = (255, 255, 255, 255)
+NO_LOOK = {"shape": "none"}  # a visible sprite that draws nothing until it gets an image
+TITLE = "popUp/3.png"
 
 # Variant table: prefix, scene file, character timeline, buttons timeline, who, walk-in y, cap node, dress kind.
 VARIANTS = [
@@ -26,6 +30,25 @@ ITEM_COLOURS = ["#ff6f91", "#4fc3f7", "#ffd54f", "#81c784", "#ba68c8", "#ff8a65"
 WALK_FROM_X = -160  # off the left edge; the walk ends at x 485
 SLOTS = [(880, 431), (880, 290), (880, 148)]
 ICON = 112  # icon card side, pixels
+
+# ---- nodes: the dress-up's files list a node's children after its other fields
+
+
+def node(name, kind="node", pos=None, size=None, children=None, **fields):
+    n = dict(csb.node(name, kind, pos, size), **fields)
+    if children:
+        n["children"] = children
+    return n
+
+
+def sprite(name, pos, image=None, size=None, look=None, children=None, **fields):
+    extra = dict(fields)
+    if image:
+        extra["image"] = image
+    if look:
+        extra["look"] = look
+    return node(name, "sprite", pos, size, children, **extra)
+
 
 # ---- item patterns: each item number has its own look, so a child sees which one was put on
 
@@ -294,19 +317,9 @@ def room(prefix_colour):
     return c
 
 
-def title_image():
-    text = "DRESS UP"
-    cell = 6
-    w, h = text_width(text, cell) + 40, 7 * cell + 28
-    c = Canvas(w, h)
-    c.shape(rounded(3, 3, w - 6, h - 6, 20), rgb("#ff7eb6"), rgb("#b0306a"), 3)
-    c.fill(text_spans(text, 20, 14, cell), WHITE)
-    c.save("popUp/3.png")
-
-
 def popup_nodes():
     chars = [sprite(w, (480, 300), image="popUp/char_%s.png" % w, z=31) for w in ("b1", "b2", "g1", "g2")]
-    text = sprite("text", (280, 330), image="popUp/3.png", z=1)
+    text = sprite("text", (280, 330), image=TITLE, z=1)
     popup = node("popUp", "node", (480, 320), z=30, children=[
         sprite("popBg", (0, 0), image="popUp/popBg.png", scale=0, children=[text])])
     return chars + [popup]
@@ -365,7 +378,7 @@ def character_timeline(name, bones):
         anims.append(("ani2", *ROCK))
         tracks.append(track("", "rotation", [[0, 0], [15, -5], [45, 5], [60, 0]] + rot[0:]))
     tracks.append(track("", "scale", [[0, 1, 1]] + scale))
-    return timeline_file(anims, tracks, "girl1ForDress")
+    return timeline("girl1ForDress", anims, tracks)
 
 
 # Buttons: "animation1" pops each button in turn, "animation2" is the idle bounce, frame 160 the still pose.
@@ -377,11 +390,11 @@ def buttons_timeline():
         keys += [[40 + 10 * i, 1, 1], [50 + 10 * i, 1.1, 1.1], [60 + 10 * i, 1, 1], [100, 1, 1], [160, 1, 1]]
         tracks.append(track("btn%d" % i, "scale", keys))
     anims = [("animation1", 0, 30), ("animation2", 40, 100), ("still", 160, 160)]
-    return timeline_file(anims, tracks, "girlBtns")
+    return timeline("girlBtns", anims, tracks)
 
 
 def main():
-    title_image()
+    title_image(TITLE, "DRESS UP", "#ff7eb6", "#b0306a")
     grid_images()
     for prefix, file, char_tl, btn_tl, who, walk_y, cap_node, kind in VARIANTS:
         shift = VARIANT_SHIFT[prefix]

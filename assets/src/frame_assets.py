@@ -6,8 +6,10 @@ timeline and is written by dressup.py).
 
 Run from anywhere: python3 assets/src/frame_assets.py
 """
-from frame_pixels import (Canvas, CHARACTERS, draw_head, ellipse, line, polygon, rect, rgb, rounded, shade, star,
-                          text_spans, timeline_file, track, union, write_json, clip, INK)
+from csb import timeline, track
+from frame_pixels import (Canvas, CHARACTERS, clip, draw_head, ellipse, line, polygon, rect, rgb, rounded, shade, star,
+                          union)
+from output import write_json
 
 WHITE = (255, 255, 255, 255)
 
@@ -149,10 +151,10 @@ def rocking(start):
 
 def timelines():
     for name in ("boy1.csb", "girl1.csb", "girl2.csb"):
-        write_json("Armatures/" + name, timeline_file([("ani2", 0, 60)], rocking(0), name))
+        write_json("Armatures/" + name, timeline(name, [("ani2", 0, 60)], rocking(0)))
     # "popUpAni" pops the panel in, holds it while the voice line plays (4.333 s in all) and takes it away.
     pop = [[0, 0], [15, 1.1], [22, 1], [232, 1], [245, 1.1], [260, 0]]
-    write_json("Armatures/popUp.csb", timeline_file([("popUpAni", 0, 260)], [track("popBg", "scale", pop)], "popUp"))
+    write_json("Armatures/popUp.csb", timeline("popUp", [("popUpAni", 0, 260)], [track("popBg", "scale", pop)]))
 
 
 if __name__ == "__main__":
