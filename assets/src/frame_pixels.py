@@ -1,4 +1,4 @@
-"""Small drawing kit (standard library only) for the activity frame's and the dress-up's placeholder art.
+"""Small drawing kit (standard library only) for our placeholder art; Canvas.save writes through pngwrite.
 
 Shapes are lists of row spans, so fills are slice assignments and outlines are dilated spans; that keeps
 full-screen images quick to make in plain Python. Image coordinates: x right, y down, in pixels.

@@ -12,19 +12,25 @@ namespace host {
 namespace {
 
 // The command table: the command's words, then its arguments as "type[=default]:LABEL". Types:
-//   s seconds (>= 0)   x coordinate   i whole number   n whole number >= 0   p whole number >= 1
-//   o opacity 0-255    b true|false   N node name or path   K key or name   F plain file name
-//   R the rest of the line after one blank   J optional JSON object (the rest of the line)
+//   s seconds (>= 0)   x coordinate   i whole number   n whole number >= 0   c count of frames or events (>=
+//   0) p count >= 1   o opacity 0-255   b true|false   N node name or path   K key or name   F plain file
+//   name R the rest of the line after one blank   J optional JSON object (the rest of the line)
+// Seconds and counts stop at an hour of game time, so that no line keeps a run going for ever; coordinates
+// stay far inside what a float holds.
 struct Syntax {
   const char* words;
   Op op;
   const char* args;
 };
 
+constexpr double kMaxSeconds = 3600;
+constexpr double kMaxCount = kMaxSeconds * 30;
+constexpr double kMaxCoordinate = 1e6;
+
 constexpr Syntax kSyntax[] = {
     {"wait", Op::Wait, "s:SECONDS"},
     {"until scene", Op::UntilScene, "K:NAME s=30:SECONDS"},
-    {"frames", Op::Frames, "n:N"},
+    {"frames", Op::Frames, "c:N"},
     {"down", Op::Down, "x:X x:Y n=0:ID"},
     {"move", Op::Move, "x:X x:Y n=0:ID"},
     {"up", Op::Up, "x:X x:Y n=0:ID"},
@@ -33,7 +39,7 @@ constexpr Syntax kSyntax[] = {
     {"drag", Op::Drag, "x:X1 x:Y1 x:X2 x:Y2 p=10:STEPS"},
     {"tapnode", Op::TapNode, "N:NAME"},
     {"dragnode", Op::DragNode, "N:NAME N:TARGET p=10:STEPS"},
-    {"rubnode", Op::RubNode, "N:NAME N:TARGET n:COUNT"},
+    {"rubnode", Op::RubNode, "N:NAME N:TARGET c:COUNT"},
     {"key back", Op::KeyBack, ""},
     {"java", Op::Java, "R:TEXT"},
     {"store bool", Op::StoreBool, "K:KEY b:VALUE"},
@@ -177,16 +183,21 @@ bool validPath(const std::string& path) {
 
 // Checks one numeric token against its type; the reason on failure.
 bool checkNumber(const ArgSpec& spec, const std::string& token, double* value, std::string* error) {
-  bool whole = spec.type == 'i' || spec.type == 'n' || spec.type == 'p' || spec.type == 'o';
+  bool whole = spec.type != 's' && spec.type != 'x';
   bool ok = whole ? parseWhole(token, value) : parseDecimal(token, value);
   if (!ok) {
     *error = "bad number \"" + token + "\" for " + spec.label;
     return false;
   }
   const char* limit = nullptr;
-  if ((spec.type == 's' || spec.type == 'n') && *value < 0) limit = "must not be negative";
+  bool counts = spec.type == 'c' || spec.type == 'p';
+  if ((spec.type == 's' || spec.type == 'n' || spec.type == 'c') && *value < 0)
+    limit = "must not be negative";
   if (spec.type == 'p' && *value < 1) limit = "must be at least 1";
   if (spec.type == 'o' && (*value < 0 || *value > 255)) limit = "must be 0 to 255";
+  if (spec.type == 's' && *value > kMaxSeconds) limit = "must be at most 3600 (an hour of game time)";
+  if (counts && *value > kMaxCount) limit = "must be at most 108000 (an hour of frames)";
+  if (spec.type == 'x' && std::fabs(*value) > kMaxCoordinate) limit = "must be within -1000000 to 1000000";
   if (limit) *error = spec.label + " " + limit + " (got " + token + ")";
   return limit == nullptr;
 }
