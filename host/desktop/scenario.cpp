@@ -337,7 +337,10 @@ bool isPlainFileName(const std::string& name) {
 
 ParseResult parseScenario(const std::string& text) {
   ParseResult result;
-  std::istringstream in(text);
+  // Editors may save a byte-order mark: it is not part of the first command.
+  constexpr const char kByteOrderMark[] = "\xEF\xBB\xBF";
+  bool marked = text.compare(0, 3, kByteOrderMark) == 0;
+  std::istringstream in(marked ? text.substr(3) : text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

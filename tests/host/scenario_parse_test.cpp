@@ -43,6 +43,14 @@ const Bad kBad[] = {
     {"expect visible n maybe", "expect visible: VALUE must be true or false"},
     {"expect position n 1", "expect position: missing Y"},
     {"start", "start: missing NAME"},
+    // No line may keep a run going for ever, nor hand a float more than it holds.
+    {"wait 99999999999999999999", "wait: SECONDS must be at most 3600"},
+    {"until scene MainMenu 3600.5", "until scene: SECONDS must be at most 3600"},
+    {"frames 108001", "frames: N must be at most 108000"},
+    {"drag 1 2 3 4 200000", "drag: STEPS must be at most 108000"},
+    {"rubnode a b 2000000", "rubnode: COUNT must be at most 108000"},
+    {"tap 1000000000000000000000000000000000000000 5", "tap: X must be within -1000000 to 1000000"},
+    {"expect position n 0 -1000000.5", "expect position: Y must be within"},
 };
 
 TEST(ScenarioParse, MalformedLinesNameLineAndReason) {
@@ -56,16 +64,18 @@ TEST(ScenarioParse, MalformedLinesNameLineAndReason) {
 
 TEST(ScenarioParse, ArgumentsAndDefaults) {
   host::ParseResult r = host::parseScenario(
-      "until scene MainMenu\r\n"
+      "\xEF\xBB\xBFuntil scene MainMenu\r\n"  // with the byte-order mark some editors write
       "drag 1 2.5 -3 4\n"
       "tapnode \" butn1\"\n"
       "java  {\"a\": 1} # not a comment\n"
       "expect effect sounds/pouring-sounds (1).wav\n"
       "expect sent showAd {\"bundleid\": \"x\"}\n"
       "\t# indented comment\n"
-      "down 5 6 2\n");
+      "down 5 6 2\n"
+      "wait 3600\n"
+      "frames 108000\n");
   ASSERT_EQ(r.errorLine, 0) << r.error;
-  ASSERT_EQ(r.commands.size(), 7u);
+  ASSERT_EQ(r.commands.size(), 9u);
   EXPECT_EQ(r.commands[0].op, host::Op::UntilScene);
   EXPECT_EQ(r.commands[0].names, std::vector<std::string>{"MainMenu"});
   EXPECT_EQ(r.commands[0].numbers, std::vector<double>{30});
