@@ -1,13 +1,18 @@
 #include "engine/png.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -19,6 +24,7 @@ constexpr int kMaxStrips = 4;         // threads that compress one picture
 constexpr int kRowsPerStrip = 64;     // fewer rows are not worth a thread
 constexpr uint8_t kFilterUp = 2;      // each byte minus the one above it: flat art becomes runs of zeros
 constexpr int kCompressionLevel = 1;  // frames are written often and read once: speed over size
+constexpr uint32_t kMaxDecodedSide = 1u << 14;  // pixels
 // What deflate asks for with a 32 KB window and memory level 8 (256 KB, its documented need), and its state.
 constexpr size_t kZlibBytes = (size_t(1) << 17) + (size_t(1) << 17) + (size_t(16) << 10);
 
@@ -38,6 +44,20 @@ struct Image {
   const uint8_t* rows;
 };
 
+// Bytes that are not cleared when allocated: a block the size of the worst case that is mostly never
+// written stays mostly unmapped, so it costs no resident memory.
+struct Buffer {
+  std::unique_ptr<unsigned char[]> bytes;
+  size_t size = 0;
+  void reserve(size_t n) {
+    if (n <= size) return;
+    bytes.reset(new unsigned char[n]);
+    size = n;
+  }
+  unsigned char* data() { return bytes.get(); }
+  const unsigned char* data() const { return bytes.get(); }
+};
+
 // A run of rows compressed as raw deflate data that ends on a byte boundary (or ends the stream), so the
 // strips of one picture can be compressed at once and joined; the checksum of its filtered bytes is
 // combined with the others'.
@@ -49,9 +69,9 @@ struct Strip {
   int first = 0, count = 0;
   bool last = false;
   std::vector<unsigned char> line;  // one filtered row
-  std::vector<unsigned char> zlib;  // zlib's state and window
+  Buffer zlib;                      // zlib's state and window
   size_t zlibUsed = 0;
-  std::vector<unsigned char> out;  // room for the worst case; the first outUsed bytes are the strip's
+  Buffer out;  // room for the worst case; the first outUsed bytes are the strip's
   size_t outUsed = 0;
   uLong adler = 0;
   uLong length = 0;  // filtered bytes
@@ -76,7 +96,7 @@ void filterUp(const uint8_t* row, const uint8_t* above, size_t n, unsigned char*
 voidpf stripAlloc(voidpf opaque, uInt items, uInt size) {
   auto* strip = static_cast<Strip*>(opaque);
   const size_t bytes = (static_cast<size_t>(items) * size + 15) & ~size_t(15);
-  if (bytes > strip->zlib.size() - strip->zlibUsed) return Z_NULL;
+  if (bytes > strip->zlib.size - strip->zlibUsed) return Z_NULL;
   voidpf at = strip->zlib.data() + strip->zlibUsed;
   strip->zlibUsed += bytes;
   return at;
@@ -90,8 +110,8 @@ void prepare(const Image& image, Strip* strip) {
   strip->line.resize(static_cast<size_t>(image.width) * 3 + 1);
   strip->length = static_cast<uLong>(strip->line.size() * strip->count);
   const size_t room = compressBound(strip->length) + 64;  // and the closing flush
-  if (strip->out.size() < room) strip->out.resize(room);
-  if (strip->zlib.size() < kZlibBytes) strip->zlib.resize(kZlibBytes);
+  strip->out.reserve(room);
+  strip->zlib.reserve(kZlibBytes);
   strip->zlibUsed = 0;
   strip->outUsed = 0;
   strip->ok = false;
@@ -106,7 +126,7 @@ void compress(const Image& image, Strip* strip) {
   z.opaque = strip;
   if (deflateInit2(&z, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
   z.next_out = strip->out.data();
-  z.avail_out = static_cast<uInt>(strip->out.size());
+  z.avail_out = static_cast<uInt>(strip->out.size);
   strip->adler = adler32(0, nullptr, 0);
   bool ok = true;
   for (int y = strip->first; ok && y < strip->first + strip->count; ++y) {
@@ -125,33 +145,45 @@ void compress(const Image& image, Strip* strip) {
     const int status = deflate(&z, flush);
     ok = z.avail_in == 0 && status == (flush == Z_FINISH ? Z_STREAM_END : Z_OK);
   }
-  strip->outUsed = strip->out.size() - z.avail_out;
+  strip->outUsed = strip->out.size - z.avail_out;
   deflateEnd(&z);
   strip->ok = ok;
 }
 
-// The picture's strips, compressed side by side; valid until the next call on this thread.
-const std::vector<Strip>& compressAll(const Image& image) {
+// Cuts the picture into strips and sizes their buffers (on the calling thread: see Strip).
+void layOut(const Image& image, std::vector<Strip>* strips) {
   // Not fitted to the machine's cores: the same picture gives the same file everywhere.
   const int count = std::clamp(image.height / kRowsPerStrip, 1, kMaxStrips);
-  thread_local std::vector<Strip> strips;
-  strips.resize(count);
+  strips->resize(count);
   for (int i = 0; i < count; ++i) {
-    strips[i].first = image.height * i / count;
-    strips[i].count = image.height * (i + 1) / count - strips[i].first;
-    strips[i].last = i + 1 == count;
-    prepare(image, &strips[i]);
+    Strip& s = (*strips)[i];
+    s.first = image.height * i / count;
+    s.count = image.height * (i + 1) / count - s.first;
+    s.last = i + 1 == count;
+    prepare(image, &s);
   }
+}
+
+bool allCompressed(const std::vector<Strip>& strips) {
+  return std::all_of(strips.begin(), strips.end(), [](const Strip& s) { return s.ok; });
+}
+
+// The picture's strips, compressed side by side; valid until the next call on this thread.
+const std::vector<Strip>& compressAll(const Image& image) {
+  thread_local std::vector<Strip> strips;
+  layOut(image, &strips);
   std::vector<std::thread> helpers;
-  for (int i = 1; i < count; ++i) helpers.emplace_back(compress, std::cref(image), &strips[i]);
+  for (size_t i = 1; i < strips.size(); ++i) helpers.emplace_back(compress, std::cref(image), &strips[i]);
   compress(image, &strips[0]);
   for (std::thread& t : helpers) t.join();
   return strips;
 }
 
+// PNG chunks straight to a file descriptor (no stdio: the background writer allocates nothing); small
+// pieces are gathered first.
 class ChunkWriter {
  public:
-  explicit ChunkWriter(FILE* file) : file_(file) {}
+  explicit ChunkWriter(int fd) : fd_(fd) {}
   void begin(const char* type, uint32_t length) {
     unsigned char head[8];
     putBigEndian(length, head);
@@ -169,19 +201,47 @@ class ChunkWriter {
     putBigEndian(static_cast<uint32_t>(crc_), crc);
     put(crc, 4);
   }
-  void put(const unsigned char* bytes, size_t n) { ok_ = ok_ && std::fwrite(bytes, 1, n, file_) == n; }
-  bool ok() const { return ok_; }
+  void put(const unsigned char* bytes, size_t n) {
+    if (used_ + n > sizeof small_) flush();
+    if (n > sizeof small_) {
+      send(bytes, n);
+      return;
+    }
+    std::memcpy(small_ + used_, bytes, n);
+    used_ += n;
+  }
+  // False (errno set) when anything could not be written.
+  bool finish() {
+    flush();
+    return ok_;
+  }
 
  private:
-  FILE* file_;
+  void flush() {
+    send(small_, used_);
+    used_ = 0;
+  }
+  void send(const unsigned char* bytes, size_t n) {
+    while (ok_ && n > 0) {
+      const ssize_t wrote = ::write(fd_, bytes, n);
+      if (wrote < 0 && errno == EINTR) continue;
+      ok_ = wrote > 0;
+      if (wrote == 0) errno = ENOSPC;
+      if (ok_) bytes += wrote, n -= static_cast<size_t>(wrote);
+    }
+  }
+
+  int fd_;
+  unsigned char small_[256];
+  size_t used_ = 0;
   uLong crc_ = 0;
   bool ok_ = true;
 };
 
-bool writeFile(FILE* file, const Image& image, const std::vector<Strip>& strips) {
+bool writeChunks(int fd, const Image& image, const std::vector<Strip>& strips) {
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   static const unsigned char kZlibHeader[2] = {0x78, 0x01};  // deflate, 32 KB window, fastest
-  ChunkWriter w(file);
+  ChunkWriter w(fd);
   w.put(kSignature, 8);
   unsigned char header[13] = {0, 0, 0, 0, 0, 0, 0, 0, 8, 2, 0, 0, 0};  // 8-bit RGB, not interlaced
   putBigEndian(static_cast<uint32_t>(image.width), header);
@@ -204,8 +264,94 @@ bool writeFile(FILE* file, const Image& image, const std::vector<Strip>& strips)
   w.end();
   w.begin("IEND", 0);
   w.end();
-  return w.ok();
+  return w.finish();
 }
+
+// The compressed strips as the file at `path`; 0, or the errno of the failure (nothing is left behind).
+int writeFile(const char* path, const Image& image, const std::vector<Strip>& strips) {
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  int error = writeChunks(fd, image, strips) ? 0 : errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) ::unlink(path);
+  return error;
+}
+
+bool validSize(int width, int height) {
+  return width > 0 && height > 0 && width <= (1 << 16) && height <= (1 << 16);
+}
+
+// Long-lived helper threads that share out the parts of one job with the thread that asks for it, so that
+// no thread is made (and no memory allocated) per job. Started by the thread that first asks.
+class Team {
+ public:
+  explicit Team(int helpers) : helpers_(helpers) {}
+  ~Team() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  Team(const Team&) = delete;
+  Team& operator=(const Team&) = delete;
+
+  // Makes the helpers, once: call it on the thread that allocates for the team.
+  void start() {
+    if (threads_.empty())
+      for (int i = 0; i < helpers_; ++i) threads_.emplace_back(&Team::loop, this, i + 1);
+  }
+  // Runs task(part, worker) for every part below `count`, once each; worker 0 is this thread, the helpers
+  // (once started) are 1 to helpers. Returns when every part is done.
+  void run(int count, const std::function<void(int, int)>& task) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      task_ = &task;
+      count_ = count;
+      next_ = 0;
+      pending_ = static_cast<int>(threads_.size());
+      ++round_;
+    }
+    wake_.notify_all();
+    work(0);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return pending_ == 0; });
+  }
+
+ private:
+  void work(int worker) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (next_ < count_) {
+      const int part = next_++;
+      lock.unlock();
+      (*task_)(part, worker);
+      lock.lock();
+    }
+  }
+  void loop(int worker) {
+    unsigned seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
+      if (stopping_) return;
+      seen = round_;
+      lock.unlock();
+      work(worker);
+      lock.lock();
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+
+  const int helpers_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::vector<std::thread> threads_;
+  const std::function<void(int, int)>* task_ = nullptr;
+  int count_ = 0, next_ = 0, pending_ = 0;
+  unsigned round_ = 0;
+  bool stopping_ = false;
+};
 
 // ---- reading
 
@@ -249,7 +395,7 @@ bool decodeInto(FILE* file, SDL_Surface** out, std::vector<png_bytep>* rows, Rea
   png_init_io(png, file);
   png_read_info(png, info);
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-  if (w > (1u << 14) || h > (1u << 14)) png_error(png, "image too large");
+  if (w > kMaxDecodedSide || h > kMaxDecodedSide) png_error(png, "image too large");
   askForArgb(png, info);
   *out = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32,
                                         SDL_PIXELFORMAT_ARGB8888);
@@ -260,6 +406,110 @@ bool decodeInto(FILE* file, SDL_Surface** out, std::vector<png_bytep>* rows, Rea
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
+}
+
+// ---- decoding on helper threads
+
+// A helper's memory for one decode at a time (used again from its start for the next): libpng's
+// allocations, zlib's included, and the file's bytes come from here, so the helper allocates nothing.
+struct DecodeArena {
+  Buffer block;
+  size_t used = 0;
+};
+constexpr size_t kDecodeArenaBytes = size_t(4) << 20;  // reserved, not touched: rows of 16384 pixels fit
+constexpr size_t kReadBufferBytes = size_t(64) << 10;
+constexpr int kDecodeHelpers = 3;
+
+void* arenaTake(DecodeArena* arena, size_t n) {
+  const size_t bytes = (n + 15) & ~size_t(15);
+  if (bytes > arena->block.size - arena->used) return nullptr;
+  void* at = arena->block.data() + arena->used;
+  arena->used += bytes;
+  return at;
+}
+
+png_voidp arenaAlloc(png_structp png, png_alloc_size_t n) {
+  return arenaTake(static_cast<DecodeArena*>(png_get_mem_ptr(png)), n);  // null: libpng reports it
+}
+
+void arenaFree(png_structp, png_voidp) {}
+
+struct FileReader {
+  int fd;
+  unsigned char* buffer;
+  size_t at = 0, end = 0;
+};
+
+void readFromFile(png_structp png, png_bytep out, size_t n) {
+  auto* r = static_cast<FileReader*>(png_get_io_ptr(png));
+  while (n > 0) {
+    if (r->at == r->end) {
+      const ssize_t got = ::read(r->fd, r->buffer, kReadBufferBytes);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) png_error(png, "Read Error");
+      r->at = 0;
+      r->end = static_cast<size_t>(got);
+    }
+    const size_t take = std::min(n, r->end - r->at);
+    std::memcpy(out, r->buffer + r->at, take);
+    r->at += take;
+    out += take;
+    n -= take;
+  }
+}
+
+// As decodeInto, into a surface made by the caller at the size of the file's header.
+bool decodeWith(FileReader* reader, SDL_Surface* into, DecodeArena* arena, ReadState* state) {
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, state, onReadError, onReadWarning, arena,
+                                             arenaAlloc, arenaFree);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, reader, readFromFile);
+  png_read_info(png, info);
+  const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  if (w != static_cast<png_uint_32>(into->w) || h != static_cast<png_uint_32>(into->h))
+    png_error(png, "size differs from the header read before");
+  askForArgb(png, info);
+  auto* rows = static_cast<png_bytep*>(png_malloc(png, h * sizeof(png_bytep)));
+  for (png_uint_32 y = 0; y < h; ++y) rows[y] = static_cast<png_bytep>(into->pixels) + y * into->pitch;
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+bool decodeOnHelper(const std::string& path, SDL_Surface* into, DecodeArena* arena) {
+  arena->used = 0;
+  auto* buffer = static_cast<unsigned char*>(arenaTake(arena, kReadBufferBytes));
+  const int fd = buffer ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+  if (fd < 0) return false;
+  FileReader reader{fd, buffer};
+  ReadState state;
+  const bool ok = decodeWith(&reader, into, arena, &state);
+  ::close(fd);
+  return ok;
+}
+
+struct DecodeTeam {
+  Team team{kDecodeHelpers};
+  DecodeArena arenas[kDecodeHelpers + 1];
+};
+
+// Made, with its memory, by the first thread that decodes several images at once (the renderer's).
+DecodeTeam& decodeTeam() {
+  static DecodeTeam team;
+  if (team.arenas[0].block.size == 0) {
+    for (DecodeArena& arena : team.arenas) arena.block.reserve(kDecodeArenaBytes);
+    team.team.start();
+  }
+  return team;
 }
 
 }  // namespace
@@ -281,6 +531,21 @@ SDL_Surface* decodePng(const std::string& path, std::string* error) {
   return nullptr;
 }
 
+SDL_Surface* makePngSurface(int width, int height) {
+  if (width <= 0 || height <= 0 || width > static_cast<int>(kMaxDecodedSide) ||
+      height > static_cast<int>(kMaxDecodedSide))
+    return nullptr;
+  return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+}
+
+void decodePngs(std::vector<PngDecode>* jobs) {
+  DecodeTeam& team = decodeTeam();
+  team.team.run(static_cast<int>(jobs->size()), [&](int i, int worker) {
+    PngDecode& job = (*jobs)[i];
+    job.ok = decodeOnHelper(*job.path, job.into, &team.arenas[worker]);
+  });
+}
+
 bool readPngSize(const std::string& path, int* width, int* height) {
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   unsigned char head[24];
@@ -298,29 +563,135 @@ bool readPngSize(const std::string& path, int* width, int* height) {
 
 bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rows, int pitch,
                  std::string* error) {
-  if (width <= 0 || height <= 0 || width > (1 << 16) || height > (1 << 16)) {
+  if (!validSize(width, height)) {
     *error = "bad picture size";
     return false;
   }
   const Image image{width, height, pitch, rows};
   const std::vector<Strip>& strips = compressAll(image);
-  for (const Strip& s : strips)
-    if (!s.ok) {
-      *error = "compression failed";
-      return false;
-    }
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    *error = std::strerror(errno);
+  if (!allCompressed(strips)) {
+    *error = "compression failed";
     return false;
   }
-  bool ok = writeFile(file, image, strips);
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok) {
-    *error = "write failed";
-    std::remove(path.c_str());  // no half-written picture left behind
+  if (int failure = writeFile(path.c_str(), image, strips)) {
+    *error = std::strerror(failure);
+    return false;
   }
-  return ok;
+  return true;
+}
+
+// ---- writing in the background
+
+namespace {
+
+constexpr int kSlots = 2;  // pictures waiting or being written; a third waits for one to be done
+
+struct Picture {
+  std::string path;
+  Image image{};
+  std::unique_ptr<uint8_t[]> rows;
+  size_t rowBytes = 0;
+  std::vector<Strip> strips;
+  int error = 0;            // errno of a failed write, -1 for failed compression
+  bool unreported = false;  // written (or failed) since the caller last looked
+};
+
+std::string failureText(const Picture& p) {
+  return p.path + ": " + (p.error < 0 ? "compression failed" : std::strerror(p.error));
+}
+
+}  // namespace
+
+// Slots are used round: the caller fills slot queued % kSlots, the writer writes slot written % kSlots.
+struct PngWriter::Impl {
+  std::mutex mutex;
+  std::condition_variable changed;
+  Picture slots[kSlots];
+  unsigned long queued = 0, written = 0;
+  bool stopping = false;
+  std::thread writer;
+  Team crew{kMaxStrips - 1};  // helpers for the strips of the picture being written
+
+  void loop() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return stopping || written != queued; });
+      if (written == queued) return;  // stopping, and nothing is left
+      Picture& p = slots[written % kSlots];
+      lock.unlock();
+      crew.run(static_cast<int>(p.strips.size()),
+               [&](int strip, int) { compress(p.image, &p.strips[strip]); });
+      p.error = allCompressed(p.strips) ? writeFile(p.path.c_str(), p.image, p.strips) : -1;
+      lock.lock();
+      ++written;
+      changed.notify_all();
+    }
+  }
+
+  // What a slot's last picture left to report, taken on the caller's thread.
+  void collect(Picture& p, std::vector<std::string>* failures) {
+    if (p.unreported && p.error != 0) failures->push_back(failureText(p));
+    p.unreported = false;
+  }
+
+  std::vector<std::string> early;  // failures found while slots were taken again
+};
+
+PngWriter::PngWriter() : impl_(std::make_unique<Impl>()) {}
+
+PngWriter::~PngWriter() {
+  finish();
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->stopping = true;
+  }
+  impl_->changed.notify_all();
+  if (impl_->writer.joinable()) impl_->writer.join();
+}
+
+bool PngWriter::write(const std::string& path, int width, int height, const Fill& fill, std::string* error) {
+  if (!validSize(width, height)) {
+    *error = "bad picture size";
+    return false;
+  }
+  Impl& m = *impl_;
+  if (!m.writer.joinable()) {
+    m.crew.start();
+    m.writer = std::thread(&Impl::loop, &m);
+  }
+  std::unique_lock<std::mutex> lock(m.mutex);
+  m.changed.wait(lock, [&] { return m.queued - m.written < kSlots; });
+  Picture& p = m.slots[m.queued % kSlots];
+  lock.unlock();  // the writer does not touch this slot until it is queued
+  m.collect(p, &m.early);
+  const int pitch = width * 3;
+  const size_t bytes = static_cast<size_t>(pitch) * height;
+  if (p.rowBytes < bytes) {
+    p.rows.reset(new uint8_t[bytes]);
+    p.rowBytes = bytes;
+  }
+  if (!fill(p.rows.get(), pitch, error)) return false;
+  p.path = path;
+  p.image = Image{width, height, pitch, p.rows.get()};
+  layOut(p.image, &p.strips);
+  p.error = 0;
+  p.unreported = true;
+  lock.lock();
+  ++m.queued;
+  m.changed.notify_all();
+  return true;
+}
+
+std::vector<std::string> PngWriter::finish() {
+  Impl& m = *impl_;
+  {
+    std::unique_lock<std::mutex> lock(m.mutex);
+    m.changed.wait(lock, [&] { return m.written == m.queued; });
+  }
+  std::vector<std::string> failures = std::move(m.early);
+  m.early.clear();
+  for (Picture& p : m.slots) m.collect(p, &failures);
+  return failures;
 }
 
 }  // namespace eng

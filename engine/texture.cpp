@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/png.h"
@@ -47,6 +49,27 @@ SDL_Surface* Texture::pixels() const {
   if (failed_)
     TextureCache::instance().reportOnce(file_, "image \"" + path_ + "\" could not be read: " + error);
   return pixels_;
+}
+
+void Texture::decodeTogether(const std::vector<const Texture*>& textures) {
+  std::vector<PngDecode> jobs;
+  std::vector<const Texture*> owners;
+  for (const Texture* t : textures) {
+    if (t->pixels_ || t->failed_ || t->path_.empty() ||
+        std::find(owners.begin(), owners.end(), t) != owners.end())
+      continue;
+    SDL_Surface* into = makePngSurface(static_cast<int>(t->size_.width), static_cast<int>(t->size_.height));
+    if (!into) continue;
+    jobs.push_back(PngDecode{&t->path_, into});
+    owners.push_back(t);
+  }
+  if (jobs.size() > 1) decodePngs(&jobs);  // one alone is decoded where it is drawn, as always
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (jobs[i].ok)
+      owners[i]->pixels_ = jobs[i].into;
+    else
+      SDL_FreeSurface(jobs[i].into);
+  }
 }
 
 TextureCache& TextureCache::instance() {

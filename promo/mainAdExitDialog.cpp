@@ -28,10 +28,13 @@ constexpr eng::Vec2 kThumbAAt{100, 180};
 constexpr eng::Vec2 kThumbBAt{440, 180};
 }  // namespace
 
+// The 4 s hold of a build with both promotion images ready outlives the dialog's build: the overlay stays
+// blocked until the hold ends, whether the dialog came at once or after the exit-promotion request.
 void mainAd::loadDefault2() {
   if (exitRoot) return;  // one dialog per overlay
-  enableSceneTouch();
-  panelKeyArmed = touchBlocked = exitShown = false;
+  panelKeyArmed = exitShown = false;
+  touchBlocked = panelHold;
+  if (!panelHold) enableSceneTouch();
 
   if (!leaving) {
     eng::KeyListener keys;
@@ -51,15 +54,9 @@ void mainAd::loadDefault2() {
 void mainAd::requestExitPromotion() {
   std::weak_ptr<bool> token = alive;
   // Without a usable reply the dialog is still built, only without promotion images: the back key and the
-  // privacy button must not stay dead for the rest of the visit. The 4 s hold of a build with both
-  // promotion images ready still runs to its end.
+  // privacy button must not stay dead for the rest of the visit.
   auto buildDialog = [this, token] {
-    if (token.expired()) return;
-    loadDefault2();
-    if (panelHold) {
-      touchBlocked = true;
-      disableSceneTouch();
-    }
+    if (!token.expired()) loadDefault2();
   };
   promo::request(
       promo::addresses().exitPromotion,

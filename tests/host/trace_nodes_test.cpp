@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <jansson.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 #include "engine/node.h"
 #include "engine/ref.h"
 #include "host/desktop/nodes.h"
@@ -56,6 +60,48 @@ TEST(TraceLine, EveryEventKindHasExactlyItsFields) {
   for (const TraceCase& c : kTraceCases) {
     EXPECT_EQ(host::traceLine(c.event, 12, 0.4000001), std::string("{\"f\":12,\"t\":0.4,") + c.line)
         << static_cast<int>(c.event.kind);
+  }
+}
+
+// The line as jansson dumps the same fields: the trace's text must not change with the way it is written.
+std::string janssonLine(long frame, double seconds, const char* kind, const char* key, json_t* value) {
+  json_t* line = json_object();
+  json_object_set_new(line, "f", json_integer(frame));
+  json_object_set_new(line, "t", json_real(std::round(seconds / 1e-4) * 1e-4));
+  json_object_set_new(line, "ev", json_string(kind));
+  json_object_set_new(line, key, value);  // a null value (a number that is not finite) is left out
+  char* text = json_dumps(line, JSON_COMPACT | JSON_PRESERVE_ORDER | JSON_REAL_PRECISION(12));
+  std::string out = text;
+  free(text);
+  json_decref(line);
+  return out;
+}
+
+TEST(TraceLine, TextIsWhatJanssonWrites) {
+  const std::string texts[] = {std::string("nul \0 and \x01\x07\x08\t\n\x0b\x0c\r\x1f\x7f", 18),
+                               "quote \" backslash \\ slash /",
+                               "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+                               "overlong \xC0\xAF, \xE0\x80\xAF",
+                               "surrogate \xED\xA0\x80",
+                               "above \xF4\x90\x80\x80",
+                               "cut \xE2\x82",
+                               "stray \x80 after caf\xC3\xA9",
+                               ""};
+  for (const std::string& text : texts)
+    EXPECT_EQ(host::traceLine(event(eng::Ev::Log, text), 7, 1.5),
+              janssonLine(7, 1.5, "log", "text", host::textValue(text)))
+        << text;
+}
+
+TEST(TraceLine, NumbersAreWhatJanssonWrites) {
+  const double numbers[] = {0,       -0.0,           1,    -1,       0.1,      1e-4,   5e-5,
+                            1e-5,    123456789012.5, 1e15, -3e20,    1e300,    2.5e-3, 1.0 / 3,
+                            0.33333, 346.96667,      NAN,  INFINITY, -INFINITY};
+  for (double v : numbers) {
+    const double value = std::round(v / 1e-4) * 1e-4;
+    EXPECT_EQ(host::traceLine(event(eng::Ev::MusicVolume, "", "", "", false, v), 3, v),
+              janssonLine(3, v, "music-volume", "value", json_real(value)))
+        << v;
   }
 }
 

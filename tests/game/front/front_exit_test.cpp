@@ -143,23 +143,29 @@ TEST_F(FrontExit, BackKeyOutsideTheMainMenuDoesNothing) {
   for (const std::string& line : lines()) EXPECT_EQ(line.rfind("anim ", 0), 0u) << line;  // only street life
 }
 
-// The hold lasts only while the exit dialog waits for its promotion images; without them the default dialog
-// is built at once and unlocks the touch.
-TEST_F(FrontExit, OverlayBuiltWithEveryImageReadyHoldsEveryTouchForFourSeconds) {
-  for (const char* key :
-       {keys::downloadAdImageComplete, keys::downloadThumbImageComplete, keys::downloadExitImageComplete})
-    eng::store().setBool(key, true);
-  mainAd* o = overlay();
-  EXPECT_TRUE(o->promoPanel->isVisible());
-  tap(o->privacyButton);
-  EXPECT_FALSE(o->policyShown);
-  wait(3.5);
-  tap(o->privacyButton);
-  EXPECT_FALSE(o->policyShown);
-  wait(0.4);
-  EXPECT_FALSE(locked());
-  tap(o->privacyButton);
-  EXPECT_TRUE(o->policyShown);
+// The hold runs its 4 s whether the exit dialog waits for its promotion images or is built at once.
+TEST_F(FrontExit, OverlayBuiltWithBothPromotionImagesReadyHoldsEveryTouchForFourSeconds) {
+  for (bool exitImageReady : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "exit image ready " << exitImageReady);
+    eng::store().setBool(keys::downloadAdImageComplete, true);
+    eng::store().setBool(keys::downloadThumbImageComplete, true);
+    eng::store().setBool(keys::downloadExitImageComplete, exitImageReady);
+    mainAd* o = overlay();
+    EXPECT_TRUE(o->promoPanel->isVisible());
+    EXPECT_NE(o->exitRoot, nullptr);
+    EXPECT_TRUE(locked());
+    tap(o->privacyButton);
+    EXPECT_FALSE(o->policyShown);
+    wait(3.5);
+    tap(o->privacyButton);
+    EXPECT_FALSE(o->policyShown);
+    wait(0.4);
+    EXPECT_FALSE(locked());
+    tap(o->privacyButton);
+    EXPECT_TRUE(o->policyShown);
+    restart();
+    eng::store().clearForTests();
+  }
 }
 
 }  // namespace
