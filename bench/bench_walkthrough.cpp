@@ -1,6 +1,7 @@
 // Speed and memory of the headless game binary playing a scenario: game time against wall time, and the
 // peak resident memory of that process. It plays tests/walkthrough.play, or, until that exists, every
-// scenario under tests/scenarios and reports the one that covers the most game time.
+// scenario under tests/scenarios and reports the one that covers the most game time; each five times, the
+// run of median wall time counting.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -118,12 +120,30 @@ std::vector<std::string> scripts() {
   return out;
 }
 
+// The machine is shared: one run moves by a quarter with the load of the moment, so a script is played a
+// few times and the run of median wall time stands for it (its peak memory is the highest of them).
+constexpr int kRunsPerScript = 5;
+
+Run medianRun(const std::string& script) {
+  std::vector<Run> runs;
+  double peak = 0;
+  for (int i = 0; i < kRunsPerScript; ++i) {
+    runs.push_back(play(script));
+    peak = std::max(peak, runs.back().peakMegabytes);
+  }
+  std::sort(runs.begin(), runs.end(),
+            [](const Run& a, const Run& b) { return a.wallSeconds < b.wallSeconds; });
+  Run median = runs[runs.size() / 2];
+  median.peakMegabytes = peak;
+  return median;
+}
+
 void walkthrough(benchmark::State& state) {
   Run longest;
   double peak = 0;
   for (auto _ : state) {
     for (const std::string& script : scripts()) {
-      Run run = play(script);
+      Run run = medianRun(script);
       peak = std::max(peak, run.peakMegabytes);
       if (run.gameSeconds > longest.gameSeconds) longest = run;
     }

@@ -42,6 +42,7 @@ void putBigEndian(uint32_t v, unsigned char* p) {
 struct Image {
   int width, height, pitch;
   const uint8_t* rows;
+  bool argb = false;  // rows of 32-bit ARGB words (B, G, R, A bytes) rather than R, G, B bytes
 };
 
 // Bytes that are not cleared when allocated: a block the size of the worst case that is mostly never
@@ -68,8 +69,9 @@ struct Buffer {
 struct Strip {
   int first = 0, count = 0;
   bool last = false;
-  std::vector<unsigned char> line;  // one filtered row
-  Buffer zlib;                      // zlib's state and window
+  std::vector<unsigned char> line;    // one filtered row
+  std::vector<unsigned char> rgb[2];  // the row and the one above it as RGB, when the picture is ARGB
+  Buffer zlib;                        // zlib's state and window
   size_t zlibUsed = 0;
   Buffer out;  // room for the worst case; the first outUsed bytes are the strip's
   size_t outUsed = 0;
@@ -108,6 +110,7 @@ void stripFree(voidpf, voidpf) {}
 // map, fault in and clear megabytes each time.
 void prepare(const Image& image, Strip* strip) {
   strip->line.resize(static_cast<size_t>(image.width) * 3 + 1);
+  for (std::vector<unsigned char>& row : strip->rgb) row.resize(image.argb ? image.width * size_t(3) : 0);
   strip->length = static_cast<uLong>(strip->line.size() * strip->count);
   const size_t room = compressBound(strip->length) + 64;  // and the closing flush
   strip->out.reserve(room);
@@ -115,6 +118,19 @@ void prepare(const Image& image, Strip* strip) {
   strip->zlibUsed = 0;
   strip->outUsed = 0;
   strip->ok = false;
+}
+
+// Row y as R, G, B bytes: the picture's own, or converted into `scratch`.
+const uint8_t* rgbRow(const Image& image, int y, std::vector<unsigned char>* scratch) {
+  const uint8_t* row = image.rows + static_cast<size_t>(y) * image.pitch;
+  if (!image.argb) return row;
+  unsigned char* out = scratch->data();
+  for (int x = 0; x < image.width; ++x, row += 4, out += 3) {
+    out[0] = row[2];
+    out[1] = row[1];
+    out[2] = row[0];
+  }
+  return scratch->data();
 }
 
 void compress(const Image& image, Strip* strip) {
@@ -129,9 +145,10 @@ void compress(const Image& image, Strip* strip) {
   z.avail_out = static_cast<uInt>(strip->out.size);
   strip->adler = adler32(0, nullptr, 0);
   bool ok = true;
+  const uint8_t* above =
+      strip->first > 0 ? rgbRow(image, strip->first - 1, &strip->rgb[(strip->first - 1) & 1]) : nullptr;
   for (int y = strip->first; ok && y < strip->first + strip->count; ++y) {
-    const uint8_t* row = image.rows + static_cast<size_t>(y) * image.pitch;
-    const uint8_t* above = y > 0 ? row - image.pitch : nullptr;
+    const uint8_t* row = rgbRow(image, y, &strip->rgb[y & 1]);
     line[0] = kFilterUp;
     if (above)
       filterUp(row, above, rowBytes, line.data() + 1);
@@ -144,6 +161,7 @@ void compress(const Image& image, Strip* strip) {
     const int flush = !end ? Z_NO_FLUSH : strip->last ? Z_FINISH : Z_SYNC_FLUSH;
     const int status = deflate(&z, flush);
     ok = z.avail_in == 0 && status == (flush == Z_FINISH ? Z_STREAM_END : Z_OK);
+    above = row;
   }
   strip->outUsed = strip->out.size - z.avail_out;
   deflateEnd(&z);
@@ -664,7 +682,7 @@ bool PngWriter::write(const std::string& path, int width, int height, const Fill
   Picture& p = m.slots[m.queued % kSlots];
   lock.unlock();  // the writer does not touch this slot until it is queued
   m.collect(p, &m.early);
-  const int pitch = width * 3;
+  const int pitch = width * 4;
   const size_t bytes = static_cast<size_t>(pitch) * height;
   if (p.rowBytes < bytes) {
     p.rows.reset(new uint8_t[bytes]);
@@ -672,7 +690,7 @@ bool PngWriter::write(const std::string& path, int width, int height, const Fill
   }
   if (!fill(p.rows.get(), pitch, error)) return false;
   p.path = path;
-  p.image = Image{width, height, pitch, p.rows.get()};
+  p.image = Image{width, height, pitch, p.rows.get(), true};
   layOut(p.image, &p.strips);
   p.error = 0;
   p.unreported = true;

@@ -39,13 +39,14 @@ bool readPngSize(const std::string& path, int* width, int* height);
 bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rows, int pitch,
                  std::string* error);
 
-// Writes pictures as writeRgbPng does (the same bytes), in the background: the caller only fills the rows.
+// Writes pictures as writeRgbPng writes their R, G, B bytes (the same file), in the background: the caller
+// only fills the rows, as 32-bit ARGB words (the renderer's format: a plain copy; alpha is left out).
 // One writer thread takes the pictures in order (a name written twice ends as the later picture), with
 // long-lived helpers for the strips; every buffer they use is allocated by the thread that calls write().
 // The threads start with the first picture.
 class PngWriter {
  public:
-  // Writes `rows` (8-bit RGB, `pitch` bytes apart) into the picture; false, with the reason, fails it.
+  // Writes the picture's rows (ARGB words, `pitch` bytes apart); false, with the reason, fails it.
   using Fill = std::function<bool(uint8_t* rows, int pitch, std::string* error)>;
 
   PngWriter();

@@ -754,7 +754,7 @@ bool SdlRenderer::queuePNG(const std::string& path, PngWriter* writer) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
   auto readBack = [&](uint8_t* rows, int pitch, std::string* why) {
-    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGB24, rows, pitch) == 0) return true;
+    if (SDL_RenderReadPixels(sdl_, nullptr, kFormat, rows, pitch) == 0) return true;  // a copy
     *why = SDL_GetError();
     return false;
   };
