@@ -269,21 +269,37 @@ bool checkParams(const Command& cmd, std::string* error) {
   return ok;
 }
 
+// A command table entry with its words and argument table split once, not for every line.
+struct CompiledSyntax {
+  const Syntax* syntax;
+  std::vector<std::string> words;
+  std::vector<ArgSpec> args;
+};
+
+const std::vector<CompiledSyntax>& compiledSyntax() {
+  static const std::vector<CompiledSyntax> table = [] {
+    std::vector<CompiledSyntax> out;
+    for (const Syntax& syntax : kSyntax)
+      out.push_back({&syntax, splitWords(syntax.words), argSpecs(syntax.args)});
+    return out;
+  }();
+  return table;
+}
+
 // The longest table entry whose words start the line.
-const Syntax* matchCommand(const std::string& line, Cursor& cursor) {
-  const Syntax* best = nullptr;
+const CompiledSyntax* matchCommand(const std::string& line, Cursor& cursor) {
+  const CompiledSyntax* best = nullptr;
   size_t bestWords = 0, bestPos = 0;
-  for (const Syntax& syntax : kSyntax) {
-    std::vector<std::string> words = splitWords(syntax.words);
+  for (const CompiledSyntax& entry : compiledSyntax()) {
     Cursor probe(line);
-    bool match = words.size() > bestWords;
-    for (size_t w = 0; match && w < words.size(); ++w) {
+    bool match = entry.words.size() > bestWords;
+    for (size_t w = 0; match && w < entry.words.size(); ++w) {
       std::string token, ignored;
-      match = probe.token(&token, &ignored) && token == words[w];
+      match = probe.token(&token, &ignored) && token == entry.words[w];
     }
     if (!match) continue;
-    best = &syntax;
-    bestWords = words.size();
+    best = &entry;
+    bestWords = entry.words.size();
     bestPos = probe.position();
   }
   cursor.seek(bestPos);
@@ -299,14 +315,14 @@ std::string firstWords(const std::string& line, size_t count) {
 
 bool parseLine(const std::string& line, Command* cmd, std::string* error) {
   Cursor cursor(line);
-  const Syntax* syntax = matchCommand(line, cursor);
-  if (!syntax) {
+  const CompiledSyntax* entry = matchCommand(line, cursor);
+  if (!entry) {
     *error = "unknown command \"" + firstWords(line, 2) + "\"";
     return false;
   }
-  cmd->op = syntax->op;
-  cmd->words = syntax->words;
-  for (const ArgSpec& spec : argSpecs(syntax->args)) {
+  cmd->op = entry->syntax->op;
+  cmd->words = entry->syntax->words;
+  for (const ArgSpec& spec : entry->args) {
     if (!readArg(spec, cursor, cmd, error)) {
       *error = cmd->words + ": " + *error;
       return false;
