@@ -57,8 +57,10 @@ class Director {
   float animationInterval() const { return interval_; }
   long frames() const { return frames_; }  // frames stepped since start (also while stopped)
   double time() const { return time_; }    // game seconds since start
-  void stopAnimation() { animating_ = false; }  // background: stepFrame runs nothing of the game
-                                                // (also once ended)
+  void stopAnimation() {
+    animating_ = false;
+  }  // background: stepFrame runs nothing of the game
+     // (also once ended)
   void startAnimation() { animating_ = true; }
   bool isAnimating() const { return animating_; }
   void stepFrame();

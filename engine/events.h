@@ -25,11 +25,12 @@ class Node;
 
 class Touch {
  public:
-  Touch(int id, Vec2 design, Vec2 previousDesign, Vec2 viewPixels) : id_(id), loc_(design), prev_(previousDesign), view_(viewPixels) {}
+  Touch(int id, Vec2 design, Vec2 previousDesign, Vec2 viewPixels)
+      : id_(id), loc_(design), prev_(previousDesign), view_(viewPixels) {}
   int id() const { return id_; }
-  Vec2 location() const { return loc_; }             // design units, origin bottom-left ("GL")
-  Vec2 previousLocation() const { return prev_; }    // design units
-  Vec2 locationInView() const { return view_; }      // screen pixels, origin top-left
+  Vec2 location() const { return loc_; }           // design units, origin bottom-left ("GL")
+  Vec2 previousLocation() const { return prev_; }  // design units
+  Vec2 locationInView() const { return view_; }    // screen pixels, origin top-left
 
  private:
   int id_;
@@ -63,9 +64,9 @@ class EventDispatcher {
   EventDispatcher& operator=(const EventDispatcher&) = delete;
 
   // Registration answers 0 (and logs) for a missing node or a fixed priority of 0.
-  ListenerId addTouchListener(TouchListener l, Node* node);                 // scene-graph priority
-  ListenerId addTouchListenerFixed(TouchListener l, int fixedPriority);     // fixedPriority != 0
-  ListenerId addKeyListener(KeyListener l, Node* node);                     // node must be on stage
+  ListenerId addTouchListener(TouchListener l, Node* node);              // scene-graph priority
+  ListenerId addTouchListenerFixed(TouchListener l, int fixedPriority);  // fixedPriority != 0
+  ListenerId addKeyListener(KeyListener l, Node* node);                  // node must be on stage
   ListenerId addKeyListenerFixed(KeyListener l, int fixedPriority);
   void removeListener(ListenerId id);
   void removeListenersFor(Node* node);  // also called when a node is released

@@ -14,7 +14,9 @@ class Object : public Ref {};
 
 class StringObject : public Object {
  public:
-  static StringObject* create(std::string s) { return static_cast<StringObject*>((new StringObject(std::move(s)))->autorelease()); }
+  static StringObject* create(std::string s) {
+    return static_cast<StringObject*>((new StringObject(std::move(s)))->autorelease());
+  }
   const std::string& value() const { return value_; }
 
  private:
@@ -24,7 +26,9 @@ class StringObject : public Object {
 
 class NumberObject : public Object {
  public:
-  static NumberObject* create(double v) { return static_cast<NumberObject*>((new NumberObject(v))->autorelease()); }
+  static NumberObject* create(double v) {
+    return static_cast<NumberObject*>((new NumberObject(v))->autorelease());
+  }
   double value() const { return value_; }
 
  private:
@@ -50,7 +54,9 @@ class ArrayObject : public Object {
 
 class DictionaryObject : public Object {
  public:
-  static DictionaryObject* create() { return static_cast<DictionaryObject*>((new DictionaryObject)->autorelease()); }
+  static DictionaryObject* create() {
+    return static_cast<DictionaryObject*>((new DictionaryObject)->autorelease());
+  }
   ~DictionaryObject() override {
     for (auto& kv : items_) kv.second->release();
   }

@@ -14,7 +14,8 @@ class Scheduler {
  public:
   // `fn` runs every `interval` seconds of game time (interval 0: every frame) until unscheduled or the
   // target is released; scheduling the same key on the same target again replaces it.
-  void schedule(const std::string& key, Node* target, float interval, std::function<void(float)> fn, bool once = false);
+  void schedule(const std::string& key, Node* target, float interval, std::function<void(float)> fn,
+                bool once = false);
   void unschedule(const std::string& key, Node* target);
   void unscheduleAllFor(Node* target);  // also called when a node is released
   bool isScheduled(const std::string& key, Node* target) const;
