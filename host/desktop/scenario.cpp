@@ -151,24 +151,24 @@ bool parseWhole(const std::string& text, double* out) {
   return true;
 }
 
-struct ArgSpec {
+struct ArgRule {
   char type;
   bool optional;
   double defaultValue;
   std::string label;
 };
 
-std::vector<ArgSpec> argSpecs(const char* args) {
-  std::vector<ArgSpec> out;
+std::vector<ArgRule> argRules(const char* args) {
+  std::vector<ArgRule> out;
   for (const std::string& word : splitWords(args)) {
-    ArgSpec spec{word[0], false, 0, word.substr(word.find(':') + 1)};
+    ArgRule rule{word[0], false, 0, word.substr(word.find(':') + 1)};
     size_t eq = word.find('=');
     if (eq != std::string::npos) {
-      spec.optional = true;
-      spec.defaultValue = std::strtod(word.c_str() + eq + 1, nullptr);
+      rule.optional = true;
+      rule.defaultValue = std::strtod(word.c_str() + eq + 1, nullptr);
     }
-    if (spec.type == 'J') spec.optional = true;
-    out.push_back(spec);
+    if (rule.type == 'J') rule.optional = true;
+    out.push_back(rule);
   }
   return out;
 }
@@ -182,34 +182,34 @@ bool validPath(const std::string& path) {
 }
 
 // Checks one numeric token against its type; the reason on failure.
-bool checkNumber(const ArgSpec& spec, const std::string& token, double* value, std::string* error) {
-  bool whole = spec.type != 's' && spec.type != 'x';
+bool checkNumber(const ArgRule& rule, const std::string& token, double* value, std::string* error) {
+  bool whole = rule.type != 's' && rule.type != 'x';
   bool ok = whole ? parseWhole(token, value) : parseDecimal(token, value);
   if (!ok) {
-    *error = "bad number \"" + token + "\" for " + spec.label;
+    *error = "bad number \"" + token + "\" for " + rule.label;
     return false;
   }
   const char* limit = nullptr;
-  bool counts = spec.type == 'c' || spec.type == 'p';
-  if ((spec.type == 's' || spec.type == 'n' || spec.type == 'c') && *value < 0)
+  bool counts = rule.type == 'c' || rule.type == 'p';
+  if ((rule.type == 's' || rule.type == 'n' || rule.type == 'c') && *value < 0)
     limit = "must not be negative";
-  if (spec.type == 'p' && *value < 1) limit = "must be at least 1";
-  if (spec.type == 'o' && (*value < 0 || *value > 255)) limit = "must be 0 to 255";
-  if (spec.type == 's' && *value > kMaxSeconds) limit = "must be at most 3600 (an hour of game time)";
+  if (rule.type == 'p' && *value < 1) limit = "must be at least 1";
+  if (rule.type == 'o' && (*value < 0 || *value > 255)) limit = "must be 0 to 255";
+  if (rule.type == 's' && *value > kMaxSeconds) limit = "must be at most 3600 (an hour of game time)";
   if (counts && *value > kMaxCount) limit = "must be at most 108000 (an hour of frames)";
-  if (spec.type == 'x' && std::fabs(*value) > kMaxCoordinate) limit = "must be within -1000000 to 1000000";
-  if (limit) *error = spec.label + " " + limit + " (got " + token + ")";
+  if (rule.type == 'x' && std::fabs(*value) > kMaxCoordinate) limit = "must be within -1000000 to 1000000";
+  if (limit) *error = rule.label + " " + limit + " (got " + token + ")";
   return limit == nullptr;
 }
 
 // One argument into the command; false with the reason.
-bool readArg(const ArgSpec& spec, Cursor& cursor, Command* cmd, std::string* error) {
-  if (spec.type == 'R' || spec.type == 'J') {
+bool readArg(const ArgRule& rule, Cursor& cursor, Command* cmd, std::string* error) {
+  if (rule.type == 'R' || rule.type == 'J') {
     size_t at = cursor.position();
-    if (spec.type == 'J' && cursor.atEnd()) return true;  // PARAMS left out
+    if (rule.type == 'J' && cursor.atEnd()) return true;  // PARAMS left out
     cursor.seek(at);
     if (!cursor.rest(&cmd->rest)) {
-      *error = "missing " + spec.label;
+      *error = "missing " + rule.label;
       return false;
     }
     cmd->hasRest = true;
@@ -218,17 +218,17 @@ bool readArg(const ArgSpec& spec, Cursor& cursor, Command* cmd, std::string* err
   std::string token;
   if (!cursor.token(&token, error)) {
     if (!error->empty()) return false;
-    if (!spec.optional) {
-      *error = "missing " + spec.label;
+    if (!rule.optional) {
+      *error = "missing " + rule.label;
       return false;
     }
-    if (spec.type != 'N' && spec.type != 'K' && spec.type != 'F') cmd->numbers.push_back(spec.defaultValue);
+    if (rule.type != 'N' && rule.type != 'K' && rule.type != 'F') cmd->numbers.push_back(rule.defaultValue);
     return true;
   }
-  switch (spec.type) {
+  switch (rule.type) {
     case 'b':
       if (token != "true" && token != "false") {
-        *error = spec.label + " must be true or false (got \"" + token + "\")";
+        *error = rule.label + " must be true or false (got \"" + token + "\")";
         return false;
       }
       cmd->flags.push_back(token == "true");
@@ -252,7 +252,7 @@ bool readArg(const ArgSpec& spec, Cursor& cursor, Command* cmd, std::string* err
       return true;
     default: {
       double value = 0;
-      if (!checkNumber(spec, token, &value, error)) return false;
+      if (!checkNumber(rule, token, &value, error)) return false;
       cmd->numbers.push_back(value);
       return true;
     }
@@ -273,14 +273,14 @@ bool checkParams(const Command& cmd, std::string* error) {
 struct CompiledSyntax {
   const Syntax* syntax;
   std::vector<std::string> words;
-  std::vector<ArgSpec> args;
+  std::vector<ArgRule> args;
 };
 
 const std::vector<CompiledSyntax>& compiledSyntax() {
   static const std::vector<CompiledSyntax> table = [] {
     std::vector<CompiledSyntax> out;
     for (const Syntax& syntax : kSyntax)
-      out.push_back({&syntax, splitWords(syntax.words), argSpecs(syntax.args)});
+      out.push_back({&syntax, splitWords(syntax.words), argRules(syntax.args)});
     return out;
   }();
   return table;
@@ -322,8 +322,8 @@ bool parseLine(const std::string& line, Command* cmd, std::string* error) {
   }
   cmd->op = entry->syntax->op;
   cmd->words = entry->syntax->words;
-  for (const ArgSpec& spec : entry->args) {
-    if (!readArg(spec, cursor, cmd, error)) {
+  for (const ArgRule& rule : entry->args) {
+    if (!readArg(rule, cursor, cmd, error)) {
       *error = cmd->words + ": " + *error;
       return false;
     }

@@ -87,10 +87,10 @@ struct Conversion {
   std::string expected;
 };
 
-void writeCase(const std::string& spec) {
-  const size_t colon = spec.find(':');
+void writeCase(const std::string& entry) {
+  const size_t colon = entry.find(':');
   if (colon == std::string::npos) return;
-  const std::string type = spec.substr(0, colon), value = spec.substr(colon + 1);
+  const std::string type = entry.substr(0, colon), value = entry.substr(colon + 1);
   if (type == "bool") eng::store().setBool("k", value == "true");
   if (type == "int") eng::store().setInt("k", std::stoi(value));
   if (type == "string") eng::store().setString("k", value);
