@@ -19,6 +19,7 @@
 #include "engine/observe.h"
 #include "engine/ref.h"
 #include "engine/texture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace render_testing {
 
@@ -110,21 +111,6 @@ inline std::string describe(Rgb c) {
 }
 
 // A scratch folder removed at the end of the test.
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = "/tmp/marketday-render-XXXXXX";
-    if (mkdtemp(&pattern[0])) path_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using Scratch = test_support::ScratchDir;
 
 }  // namespace render_testing

@@ -1,38 +1,17 @@
 // Small fixtures shared by the engine service tests: a scratch folder and a recorder of observed events.
 #pragma once
 
-#include <ftw.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/observe.h"
+#include "tests/support/scratch_dir.h"
 
 namespace services_testing {
 
 // A fresh folder under $TMPDIR (or /tmp), removed with everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/marketday-test-XXXXXX";
-    path_ = mkdtemp(&pattern[0]) ? pattern : std::string();
-  }
-  ~TempDir() {
-    if (!path_.empty())
-      nftw(
-          path_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-          FTW_DEPTH | FTW_PHYS);
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using TempDir = test_support::ScratchDir;
 
 // Records every observed event while it lives.
 class Recorder {

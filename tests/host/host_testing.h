@@ -35,6 +35,7 @@
 #include "engine/url.h"
 #include "host/desktop/runner.h"
 #include "host/desktop/scenes.h"
+#include "tests/support/scratch_dir.h"
 
 class HostTestScene : public eng::Layer {
  public:
@@ -156,15 +157,11 @@ class RunnerTest : public ::testing::Test {
     eng::setLogEcho(false);
     host::addSceneFactory("HostTestScene", &HostTestScene::createScene);
     host::addSceneFactory("HostDamagedScene", &HostDamagedScene::createScene);
-    char pattern[] = "/tmp/host-tests-XXXXXX";
-    dir_ = mkdtemp(pattern) ? pattern : "/tmp";
+    ASSERT_TRUE(scratch_.ok());
+    dir_ = scratch_.path();
     options_.dataDir = dir_ + "/data";
     options_.shotsDir = dir_ + "/shots";
     options_.script = "test.play";
-  }
-  void TearDown() override {
-    std::string command = "rm -rf '" + dir_ + "'";
-    if (dir_.rfind("/tmp/host-tests-", 0) == 0 && std::system(command.c_str()) != 0) ADD_FAILURE() << command;
   }
   // Runs `script` after starting the test scene; the trace and the runner's error text are kept.
   int run(const std::string& script, bool startTestScene = true) {
@@ -182,6 +179,7 @@ class RunnerTest : public ::testing::Test {
     return out;
   }
 
+  test_support::ScratchDir scratch_{"host-tests"};
   std::string dir_;
   RunOptions options_;
   std::string trace_, errors_;

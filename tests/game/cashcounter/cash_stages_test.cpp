@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/game/cashcounter/cash_testing.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -226,9 +227,9 @@ INSTANTIATE_TEST_SUITE_P(Goods, LastGoodTest,
 // ---- bad data
 
 TEST_F(CashTest, AMissingSceneFileIsLoggedAndTheSceneStillRuns) {
-  char dir[] = "/tmp/cash-empty-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  eng::files().setAssetsRoot(dir);
+  test_support::ScratchDir empty("cash-empty");
+  ASSERT_TRUE(empty.ok());
+  eng::files().setAssetsRoot(empty.path());
   GamePlayScenePayment* scene = start();
   ASSERT_NE(scene, nullptr);
   wait(6);

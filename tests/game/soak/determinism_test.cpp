@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/scratch_dir.h"
+
 namespace {
 
 constexpr const char* kWalkthrough = MARKETDAY_TEST_DATA "/walkthrough.play";
@@ -26,13 +28,8 @@ bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 class Determinism : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/walk-determinism-XXXXXX";
-    dir_ = mkdtemp(pattern) ? pattern : "";
-    ASSERT_FALSE(dir_.empty());
-  }
-  void TearDown() override {
-    std::string command = "rm -rf '" + dir_ + "'";
-    if (!dir_.empty() && std::system(command.c_str()) != 0) ADD_FAILURE() << command;
+    ASSERT_TRUE(scratch_.ok());
+    dir_ = scratch_.path();
   }
   // Plays the walkthrough with a fresh data folder, always at the same path (the trace names the photo's path
   // in it), then moves what it wrote to dir_/NAME (data, shots, trace.jsonl); returns the exit status.
@@ -46,6 +43,7 @@ class Determinism : public ::testing::Test {
     if (std::system(move.c_str()) != 0) ADD_FAILURE() << move;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  test_support::ScratchDir scratch_{"walk-determinism"};
   std::string dir_;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/observe.h"
 #include "host/desktop/runner.h"
+#include "tests/support/scratch_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOAK_UNDER_ASAN 1
@@ -60,19 +61,15 @@ std::string readFile(const std::string& path) {
   return text.str();
 }
 
-std::string makeTempDir() {
-  char pattern[] = "/tmp/soak-tests-XXXXXX";
-  return mkdtemp(pattern) ? pattern : "";
-}
-
 TEST(Soak, TenRoundsOfTheActivitiesInOneProcess) {
   std::string round = readFile(MARKETDAY_TEST_DATA "/game/soak/round.txt");
   ASSERT_FALSE(round.empty()) << "cannot read " MARKETDAY_TEST_DATA "/game/soak/round.txt";
   std::string script = kToSelection;
   for (int i = 0; i < kRounds; ++i) script += round;
 
-  std::string dir = makeTempDir();
-  ASSERT_FALSE(dir.empty());
+  test_support::ScratchDir scratch("soak-tests");
+  ASSERT_TRUE(scratch.ok());
+  const std::string& dir = scratch.path();
   RunOptions options;
   options.script = "soak";
   options.dataDir = dir + "/data";
