@@ -22,6 +22,7 @@ struct Slot {
   Node* target;
   ActionPtr action;
   bool dead;
+  bool fresh = true;  // not stepped yet: its first step starts its clock and counts no time
 };
 
 // Actions run during a frame wait in `incoming` until the next frame starts. Removal only marks a slot
@@ -626,7 +627,7 @@ Action* runActionOn(Node* node, ActionPtr action) {
   }
   Action* raw = action.get();
   action->start(node);
-  manager().incoming.push_back(Slot{node, std::move(action), false});
+  manager().incoming.push_back(Slot{node, std::move(action), false, true});
   return raw;
 }
 
@@ -644,7 +645,9 @@ void stepActions(double dt) {
   for (size_t i = 0; i < m.active.size(); ++i) {
     if (m.active[i].dead) continue;
     m.current = i;
-    m.active[i].action->step(dt);
+    Slot& slot = m.active[i];
+    slot.action->step(slot.fresh ? 0.0 : dt);
+    slot.fresh = false;
     if (!m.active[i].dead && m.active[i].action->isDone()) m.markDead(m.active[i]);
   }
   m.current = SIZE_MAX;

@@ -1,8 +1,9 @@
 // Actions: timed changes of a node, stepped by the director once per frame with the frame interval.
 //
 // Timing rules (tests hold them to the frame):
-// - An action started during frame k is first stepped in frame k+1 (or later in frame k when started from an
-//   action call-back of that frame's step: it then receives the leftover time of its predecessor).
+// - An action run during frame k is first stepped in frame k+1, and that first step counts no time: its clock
+//   starts there. So a chain of actions, each run from the last call-back of the one before, costs one frame
+//   per link (as on the devices the game was made for), while a single sequence keeps its internal times.
 // - An action of duration d finishes in the first frame at which d has elapsed (elapsed time is summed in
 //   double precision and compared with a tolerance of 1e-4 s, so 12 frames of 1/30 s finish a 0.4 s delay).
 // - A sequence hands the leftover time of a finished step to the next step in the same frame, so zero-
