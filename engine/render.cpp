@@ -182,7 +182,6 @@ class SdlRenderer : public Renderer {
   ~SdlRenderer() override;
   void drawFrame() override;
   bool savePNG(const std::string& path) override;
-  bool queuePNG(const std::string& path, PngWriter* writer) override;
   void present() override {
     if (!target_) SDL_RenderPresent(sdl_);
   }
@@ -191,7 +190,6 @@ class SdlRenderer : public Renderer {
  private:
   // ---- draw list
   void collect(const Node* root);
-  void decodeAhead();
   void visit(const Node* node, const Affine& parentToPixels, uint8_t parentAlpha);
   void addItem(const Node* node, const Affine& toPixels, uint8_t alpha);
   // ---- drawing
@@ -229,8 +227,7 @@ class SdlRenderer : public Renderer {
   std::unordered_map<SizedKey, CachedTexture, SizedKeyHash> ellipses_;
   std::vector<Item> items_;
   std::vector<const Node*> scratch_;  // children being sorted, as a stack over the recursion
-  std::vector<const Texture*> undecoded_;
-  std::vector<uint8_t> shot_;  // the last frame read back as RGB rows
+  std::vector<uint8_t> shot_;         // the last frame read back as RGB rows
   Affine designToPixels_;
   float pixelsPerUnit_ = 1;
   unsigned draws_ = 0;
@@ -690,22 +687,9 @@ void SdlRenderer::sweep() {
 
 // ---- frame
 
-// The first draw of a scene decodes all its images: together, on helper threads, rather than one by one.
-void SdlRenderer::decodeAhead() {
-  undecoded_.clear();
-  for (const Item& item : items_) {
-    if (item.kind == DrawKind::Particles) continue;
-    const Texture* texture = static_cast<const Sprite*>(item.node)->texture();
-    if (texture && !texture->isDecoded() && textures_.find(texture->id()) == textures_.end())
-      undecoded_.push_back(texture);
-  }
-  if (undecoded_.size() > 1) Texture::decodeTogether(undecoded_);
-}
-
 void SdlRenderer::drawScene(const Node* scene) {
   if (!scene) return;
   collect(scene);
-  decodeAhead();
   for (const Item& item : items_) drawItem(item);
 }
 
@@ -746,20 +730,6 @@ bool SdlRenderer::savePNG(const std::string& path) {
       w > 0 && h > 0 && SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGB24, shot_.data(), pitch) == 0;
   if (!ok) error = SDL_GetError();
   ok = ok && writeRgbPng(path, w, h, shot_.data(), pitch, &error);
-  if (!ok) log("renderer: cannot write %s: %s", path.c_str(), error.c_str());
-  return ok;
-}
-
-bool SdlRenderer::queuePNG(const std::string& path, PngWriter* writer) {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(sdl_, &w, &h);
-  auto readBack = [&](uint8_t* rows, int pitch, std::string* why) {
-    if (SDL_RenderReadPixels(sdl_, nullptr, kFormat, rows, pitch) == 0) return true;  // a copy
-    *why = SDL_GetError();
-    return false;
-  };
-  std::string error;
-  const bool ok = writer->write(path, w, h, readBack, &error);
   if (!ok) log("renderer: cannot write %s: %s", path.c_str(), error.c_str());
   return ok;
 }

@@ -8,8 +8,6 @@ struct SDL_Surface;
 
 namespace eng {
 
-class PngWriter;
-
 class Renderer {
  public:
   // Offscreen software renderer of w x h pixels (headless).
@@ -21,12 +19,6 @@ class Renderer {
   virtual void drawFrame() = 0;
   // Writes the last drawn frame as a PNG; false on failure.
   virtual bool savePNG(const std::string& path) = 0;
-  // Reads the last drawn frame back and hands it to `writer`, which writes it as a PNG in the background;
-  // false when it could not be read back. Renderers that cannot read back write it at once.
-  virtual bool queuePNG(const std::string& path, PngWriter* writer) {
-    (void)writer;
-    return savePNG(path);
-  }
   virtual void present() {}
   // Overlay drawn after the scene (the desktop host's banner strip and ad cards).
   virtual SDL_Renderer* sdl() = 0;

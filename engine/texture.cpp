@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <algorithm>
-
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/png.h"
@@ -51,27 +49,6 @@ SDL_Surface* Texture::pixels() const {
   return pixels_;
 }
 
-void Texture::decodeTogether(const std::vector<const Texture*>& textures) {
-  std::vector<PngDecode> jobs;
-  std::vector<const Texture*> owners;
-  for (const Texture* t : textures) {
-    if (t->pixels_ || t->failed_ || t->path_.empty() ||
-        std::find(owners.begin(), owners.end(), t) != owners.end())
-      continue;
-    SDL_Surface* into = makePngSurface(static_cast<int>(t->size_.width), static_cast<int>(t->size_.height));
-    if (!into) continue;
-    jobs.push_back(PngDecode{&t->path_, into});
-    owners.push_back(t);
-  }
-  if (jobs.size() > 1) decodePngs(&jobs);  // one alone is decoded where it is drawn, as always
-  for (size_t i = 0; i < jobs.size(); ++i) {
-    if (jobs[i].ok)
-      owners[i]->pixels_ = jobs[i].into;
-    else
-      SDL_FreeSurface(jobs[i].into);
-  }
-}
-
 TextureCache& TextureCache::instance() {
   static TextureCache* cache = new TextureCache;  // never destroyed: sprites released at exit still use it
   return *cache;
@@ -91,7 +68,13 @@ Texture* TextureCache::addImage(const std::string& file) {
   }
   Texture* texture = nullptr;
   int w = 0, h = 0;
-  if (readPngSize(path, &w, &h)) {
+  std::string tooLarge;
+  const bool png = readPngSize(path, &w, &h);
+  if (png && !acceptableImageSize(w, h, &tooLarge)) {  // refused before any pixel is allocated
+    reportOnce(file, "image \"" + path + "\" could not be read: " + tooLarge);
+    return nullptr;
+  }
+  if (png) {
     texture = new Texture(file, path, Size(static_cast<float>(w), static_cast<float>(h)));
   } else if (SDL_Surface* argb = decode(path)) {  // not a PNG: other formats are decoded at once
     texture = new Texture(argb, file);

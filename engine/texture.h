@@ -28,9 +28,6 @@ class Texture : public Ref {
   // file, and not tried again for this texture).
   SDL_Surface* pixels() const;
   bool isDecoded() const { return pixels_ != nullptr; }
-  // Decodes those of `textures` that wait for their first pixels() all at once, on helper threads (what
-  // pixels() would give; one that fails is left to pixels(), which says why). Main thread only.
-  static void decodeTogether(const std::vector<const Texture*>& textures);
   const std::string& file() const { return file_; }
   unsigned id() const { return id_; }  // unique per texture, for the renderer's own caches
 

@@ -23,7 +23,6 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/observe.h"
-#include "engine/png.h"
 #include "engine/random.h"
 #include "engine/ref.h"
 #include "engine/render.h"
@@ -192,7 +191,6 @@ class Session {
 
   void shutDown();
   // `status`, or 2 when a shot written in the background could not be (each reported on its own line).
-  int shotsWritten(int status);
   void observe(const eng::Event& e);
   // The failure line of command `c`; the status is 1, or `status` for a folder that cannot be written.
   int fail(const Command& c, const std::string& why, int status = kFailed);
@@ -245,7 +243,6 @@ class Session {
   eng::ObserverId observer_ = 0;
   std::unique_ptr<eng::Renderer> renderer_;
   std::unique_ptr<host::Overlay> overlay_;
-  eng::PngWriter shots_;  // shots are compressed and written while the game goes on
   std::unique_ptr<host::JavaStandIn> standIn_;
   std::set<int> blockedTouches_;  // ids of touches that began under a card
   int markLine_ = 0;
@@ -379,17 +376,9 @@ int Session::run(const std::vector<Command>& commands) {
     if (!entry) return fail(c, "not supported");
     if (entry->needsGame && eng::director().hasEnded()) return fail(c, "the game has already ended");
     int status = (this->*entry->handler)(c);
-    if (status != kOk) return shotsWritten(status);
+    if (status != kOk) return status;
   }
-  return shotsWritten(kOk);
-}
-
-int Session::shotsWritten(int status) {
-  for (const std::string& why : shots_.finish()) {
-    report(scriptName_ + ": shot: cannot write " + why, errorOut_);
-    if (status == kOk) status = kMalformed;
-  }
-  return status;
+  return kOk;
 }
 
 void Session::frame() {
@@ -584,7 +573,7 @@ int Session::doShot(const Command& c) {
   renderer_->drawFrame();
   overlay_->draw(renderer_->sdl(), standIn_->view());
   std::string path = options_.shotsDir + "/" + c.names[0] + ".png";
-  if (!eng::makeDirectories(options_.shotsDir) || !renderer_->queuePNG(path, &shots_))
+  if (!eng::makeDirectories(options_.shotsDir) || !renderer_->savePNG(path))
     return fail(c, "cannot write " + path, kMalformed);
   return kOk;
 }

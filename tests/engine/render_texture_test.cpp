@@ -111,17 +111,22 @@ TEST_F(TextureTest, ADamagedPngBodyIsLoggedOnceAndDrawnAsAPlaceholder) {
   EXPECT_TRUE(near(picture.atDesign(400, 390), kPlaceholderGrey)) << describe(picture.atDesign(400, 390));
 }
 
-// Files that are not there or are no PNG at all are still reported when the sprite is made.
+// Files that are not there, are no PNG at all or are larger than any texture are reported when the sprite is
+// made.
 TEST_F(TextureTest, AMissingOrNonPngFileIsReportedWhenTheSpriteIsMade) {
   const std::string text = copyOf("words.png", "not an image at all, just words");
   const std::string shortPng = copyOf("short.png", std::string("\x89PNG\r\n\x1a\n", 8));
   const std::string nowhere = scratch.file("nowhere.png");
+  const std::string huge =
+      copyOf("huge.png", bytesOf(std::string(MARKETDAY_TEST_DATA) + "/engine/data/render_huge_header.png"));
   struct Case {
     std::string file, line;
   } cases[] = {
       {nowhere, "image \"" + nowhere + "\" not found"},
       {text, "image \"" + text + "\" could not be read: "},
       {shortPng, "image \"" + shortPng + "\" could not be read: "},
+      // Refused from its header, before 1 GiB is allocated for pixels it does not even hold.
+      {huge, "image \"" + huge + "\" could not be read: image is 16384 x 16384 pixels, larger than 4096"},
   };
   for (const Case& c : cases) {
     events_.clear();
@@ -219,6 +224,23 @@ TEST(PngReadTest, DecodesAsSdlImageDoes) {
     SDL_FreeSurface(ours);
     SDL_FreeSurface(theirs);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A header larger than any texture is refused with its size, from a file or from bytes alike, with nothing
+// decoded: the data after it holds a few bytes, not the gigabyte it claims.
+TEST(PngReadTest, AnImageLargerThanAnyTextureIsRefused) {
+  const std::string path = std::string(MARKETDAY_TEST_DATA) + "/engine/data/render_huge_header.png";
+  const std::string bytes = bytesOf(path);
+  std::string fromFile, fromBytes;
+  EXPECT_EQ(eng::decodePng(path, &fromFile), nullptr);
+  EXPECT_EQ(eng::decodePngBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &fromBytes),
+            nullptr);
+  for (const std::string& error : {fromFile, fromBytes})
+    EXPECT_EQ(error, "image is 16384 x 16384 pixels, larger than 4096 on a side");
 }
 
 }  // namespace
