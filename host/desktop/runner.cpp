@@ -179,6 +179,8 @@ class Session {
 
   int launch();
   int run(const std::vector<Command>& commands);
+  // Ends the session: `status`, or 2 (with one line) when the trace could not be written whole.
+  int finish(int status);
 
  private:
   using Handler = int (Session::*)(const Command&);
@@ -190,7 +192,6 @@ class Session {
   static const Entry kHandlers[];
 
   void shutDown();
-  // `status`, or 2 when a shot written in the background could not be (each reported on its own line).
   void observe(const eng::Event& e);
   // The failure line of command `c`; the status is 1, or `status` for a folder that cannot be written.
   int fail(const Command& c, const std::string& why, int status = kFailed);
@@ -350,6 +351,14 @@ void Session::shutDown() {
   trace_.close();
 }
 
+int Session::finish(int status) {
+  shutDown();
+  const std::string failure = trace_.failure();
+  if (failure.empty()) return status;
+  report("marketday: " + failure, errorOut_);
+  return kMalformed;
+}
+
 void Session::observe(const eng::Event& e) {
   long frame = eng::director().frames();
   log_.add(e, frame);
@@ -377,6 +386,7 @@ int Session::run(const std::vector<Command>& commands) {
     if (entry->needsGame && eng::director().hasEnded()) return fail(c, "the game has already ended");
     int status = (this->*entry->handler)(c);
     if (status != kOk) return status;
+    if (!trace_.failure().empty()) return kMalformed;  // finish() tells why
   }
   return kOk;
 }
@@ -783,8 +793,8 @@ int runScenarioText(const std::string& text, const RunOptions& options, std::str
   host::ParseResult parsed = host::parseScenario(text);
   if (int status = checkBeforeLaunch(parsed, options, errorOut)) return status;
   Session session(options, traceOut, errorOut);
-  if (int status = session.launch()) return status;
-  return session.run(parsed.commands);
+  if (int status = session.launch()) return session.finish(status);
+  return session.finish(session.run(parsed.commands));
 }
 
 int runScenarioFile(const RunOptions& options) {

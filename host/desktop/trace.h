@@ -26,13 +26,18 @@ class TraceWriter {
   ~TraceWriter() { close(); }
   // False (with the reason in `error`) when the file cannot be created.
   bool open(const std::string& file, std::string* copy, std::string* error);
+  // A line that cannot be written to the file stops the file's writing (the copy goes on): see failure().
   void write(const eng::Event& e, long frame, double seconds);
+  // Empty while every line reached the file; else "cannot write the trace FILE: reason".
+  std::string failure();
   void close();
 
  private:
   std::mutex mutex_;
   FILE* file_ = nullptr;
   bool ownsFile_ = false;
+  std::string name_;
+  std::string failure_;
   std::string* copy_ = nullptr;
 };
 

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "tests/host/host_testing.h"
 
@@ -248,6 +250,16 @@ TEST_F(RunnerTest, UnwritableTraceIsRefused) {
   options_.trace = dir_ + "/missing/trace.jsonl";
   EXPECT_EQ(run("wait 0.1\n"), 2);
   EXPECT_EQ(errors_.rfind("marketday: cannot write the trace " + options_.trace + ": ", 0), 0u) << errors_;
+}
+
+// A trace that stops reaching its file (a full disk) ends the run with one line, rather than a run that
+// looks good with its trace lost; the copy in memory still has every line up to the end.
+TEST_F(RunnerTest, ATraceThatCannotBeWrittenEndsTheRun) {
+  options_.trace = "/dev/full";
+  EXPECT_EQ(run("wait 0.1\nwait 5\n"), 2);
+  EXPECT_EQ(errors_,
+            "marketday: cannot write the trace /dev/full: " + std::string(std::strerror(ENOSPC)) + "\n");
+  EXPECT_EQ(trace_.find("\"t\":5"), std::string::npos) << "went on after the failure";
 }
 
 TEST_F(RunnerTest, FailureIsInTheTraceToo) {
