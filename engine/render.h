@@ -12,6 +12,9 @@ class Renderer {
  public:
   // Offscreen software renderer of w x h pixels (headless).
   static Renderer* createOffscreen(int w, int h);
+  // Headless without drawing: the offscreen renderer is made, and a frame drawn, only when a frame's pixels
+  // are read (savePNG, sdl()), so a run that never looks costs no drawing.
+  static Renderer* createOnDemand(int w, int h);
   // On an existing SDL renderer (a window); not owned.
   static Renderer* wrap(SDL_Renderer* sdl);
   virtual ~Renderer() = default;
@@ -20,7 +23,7 @@ class Renderer {
   // Writes the last drawn frame as a PNG; false on failure.
   virtual bool savePNG(const std::string& path) = 0;
   virtual void present() {}
-  // Overlay drawn after the scene (the desktop host's banner strip and ad cards).
+  // Overlay drawn after the scene (the desktop host's banner strip and ad cards); null when there is none.
   virtual SDL_Renderer* sdl() = 0;
 };
 

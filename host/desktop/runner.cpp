@@ -318,8 +318,9 @@ int Session::launch() {
 
   observer_ = eng::addObserver([this](const eng::Event& e) { observe(e); });
 
-  renderer_.reset(eng::Renderer::createOffscreen(static_cast<int>(kScreenPixels.width),
-                                                 static_cast<int>(kScreenPixels.height)));
+  // Frames are drawn only for shots and captures: a run without them makes no renderer.
+  renderer_.reset(eng::Renderer::createOnDemand(static_cast<int>(kScreenPixels.width),
+                                                static_cast<int>(kScreenPixels.height)));
   eng::director().setRenderer(renderer_.get());
   eng::director().setFrameSize(kScreenPixels);
   auto mode = options_.java == "sim" ? host::JavaStandIn::Mode::Sim : host::JavaStandIn::Mode::Silent;
@@ -578,9 +579,9 @@ int Session::doLifecycle(const Command& c) {
 // The frame as the game stands after the last stepped one, with what the Java stand-in shows over it. No
 // game time passes, so adding a shot never changes what a scenario does.
 int Session::doShot(const Command& c) {
-  if (!renderer_) return fail(c, "no renderer (SDL could not make an offscreen surface)");
-  if (!overlay_) overlay_ = std::make_unique<host::Overlay>();
   renderer_->drawFrame();
+  if (!renderer_->sdl()) return fail(c, "no renderer (SDL could not make an offscreen surface)");
+  if (!overlay_) overlay_ = std::make_unique<host::Overlay>();
   overlay_->draw(renderer_->sdl(), standIn_->view());
   std::string path = options_.shotsDir + "/" + c.names[0] + ".png";
   if (!eng::makeDirectories(options_.shotsDir) || !renderer_->savePNG(path))
