@@ -1,4 +1,5 @@
-// Frame cost (update, and update plus software drawing) and build cost of every scene, in this process.
+// Frame cost (update, and update plus software drawing), build cost and the dearest frame of a change into
+// every scene, in this process.
 //
 // The game is launched once as the headless runner launches it. A scene's busiest moment is found by
 // stepping its first seconds and keeping the second of frames that cost the most; the frame benchmarks then
@@ -7,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@
 #include "engine/ref.h"
 #include "engine/render.h"
 #include "engine/store.h"
+#include "engine/texture.h"
 #include "engine/url.h"
 #include "host/desktop/java_standin.h"
 #include "host/desktop/scenes.h"
@@ -32,7 +35,9 @@ constexpr int kScanFrames = 300;   // the first 10 s of a scene are searched for
 constexpr int kWindowFrames = 30;  // one second
 constexpr int kStartFrames = 120;  // at most this long for a scene change asked for at launch to settle
 
-constexpr int kPasses = 5;  // times the busiest second is stepped through
+constexpr int kPasses = 5;            // times the busiest second is stepped through
+constexpr float kFadeSeconds = 0.5f;  // the game's scene changes
+constexpr int kChangeFrames = 30;     // the fade and the new scene's first frames
 
 // Scenes whose frames are measured (the activities and the two scenes around them); every scene is built.
 const char* const kFramed[] = {
@@ -148,6 +153,30 @@ void buildCost(benchmark::State& state, const std::string& name) {
   }
 }
 
+// A change into the scene as the game makes it, drawing every frame as a window does: built within a
+// frame, then a half-second fade, with none of its images decoded before (the texture cache emptied). The
+// time is that of the change's dearest frame, the one a player would see stutter.
+void changeCost(benchmark::State& state, const std::string& name) {
+  Game& game = Game::instance();
+  for (auto _ : state) {
+    game.draw(false);
+    game.start("Policy");
+    eng::TextureCache::instance().removeAllTextures();
+    game.draw(true);
+    eng::director().stepFrame();  // the scene to come from, drawn
+    double dearest = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    eng::director().replaceScene(host::sceneFactory(name)(), kFadeSeconds);
+    for (int i = 0; i < kChangeFrames; ++i) {
+      eng::director().stepFrame();
+      const auto t1 = std::chrono::steady_clock::now();
+      dearest = std::max(dearest, seconds(t1 - t0));
+      t0 = t1;
+    }
+    state.SetIterationTime(dearest);
+  }
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
   for (const char* name : kFramed) {
     benchmark::RegisterBenchmark((std::string("build/") + name).c_str(), buildCost, std::string(name))
@@ -158,6 +187,10 @@ void buildCost(benchmark::State& state, const std::string& name) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("draw/") + name).c_str(), frameCost, std::string(name), true)
         ->Iterations(kPasses * kWindowFrames)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("change/") + name).c_str(), changeCost, std::string(name))
+        ->Iterations(3)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
   }

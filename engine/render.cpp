@@ -33,6 +33,9 @@ using namespace primitives;
 const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kFontPixels = 18;       // label text height before it is fitted into its box
 constexpr unsigned kSweepDraws = 60;  // textures unused for this many frames are given back
+// Pixels of images decoded ahead in one frame: about 5 ms of decoding, and the first half of a half-second
+// fade holds about seven frames.
+constexpr long kAheadPixelsPerFrame = 1 << 20;
 
 struct CachedTexture {
   SDL_Texture* texture = nullptr;
@@ -78,6 +81,8 @@ class SdlRenderer : public Renderer {
  private:
   // ---- drawing
   void drawScene(const Node* scene);
+  void decodeAhead(const Node* scene);
+  bool prepare(const Node* node, long* pixelsLeft);
   void drawItem(const DrawItem& item);
   void drawSprite(const DrawItem& item, float fraction);
   void drawPlaceholder(const DrawItem& item, const Sprite& sprite, float fraction);
@@ -361,6 +366,26 @@ void SdlRenderer::sweep() {
 
 // ---- frame
 
+// The images of a scene that fades in are decoded, and made textures, while the old scene darkens: a share
+// a frame, so that no frame of the fade costs much and the new scene's first frame decodes nothing.
+void SdlRenderer::decodeAhead(const Node* scene) {
+  long pixelsLeft = kAheadPixelsPerFrame;
+  if (scene) prepare(scene, &pixelsLeft);
+}
+
+// Every sprite under `node`, shown or not; false once this frame's share is used.
+bool SdlRenderer::prepare(const Node* node, long* pixelsLeft) {
+  const auto* sprite = dynamic_cast<const Sprite*>(node);
+  const Texture* texture = sprite ? sprite->texture() : nullptr;
+  if (texture && textures_.find(texture->id()) == textures_.end()) {
+    if (textureOf(texture)) *pixelsLeft -= static_cast<long>(texture->size().width * texture->size().height);
+    if (*pixelsLeft <= 0) return false;
+  }
+  for (const Node* child : node->children())
+    if (!prepare(child, pixelsLeft)) return false;
+  return true;
+}
+
 void SdlRenderer::drawScene(const Node* scene) {
   if (!scene) return;
   for (const DrawItem& item : list_.build(scene, designToPixels_)) drawItem(item);
@@ -383,6 +408,7 @@ void SdlRenderer::drawFrame() {
     // First half: the old scene darkens to black; second half: the new one comes out of it.
     const bool first = fade.progress < 0.5f;
     drawScene(first ? fade.out : fade.in);
+    if (first) decodeAhead(fade.in);
     const float dark = first ? 2 * fade.progress : 2 * (1 - fade.progress);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0,
                            static_cast<Uint8>(std::lround(std::clamp(dark, 0.0f, 1.0f) * 255)));

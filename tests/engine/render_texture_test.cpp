@@ -87,6 +87,26 @@ TEST_F(TextureTest, APngIsMeasuredWhenMadeAndDecodedWhenFirstDrawn) {
   EXPECT_THAT(logs(), IsEmpty());
 }
 
+// A scene that fades in has its images decoded while the old one darkens, so that its first frame decodes
+// nothing; hidden sprites too, as they may be shown at any moment.
+TEST_F(TextureTest, AFadingInSceneIsDecodedBeforeItIsShown) {
+  eng::director().setRenderer(renderer.get());
+  eng::director().setDrawEveryFrame(true);
+  frames(1);
+  eng::Scene* next = eng::Scene::create();
+  eng::Sprite* shown = eng::Sprite::create("render_quads.png");
+  eng::Sprite* hidden = eng::Sprite::create("render_white.png");
+  hidden->setVisible(false);
+  next->addChild(shown);
+  next->addChild(hidden);
+  eng::director().replaceScene(next, 0.5f);
+  frames(2);  // the change begins, then its first faded frame
+  ASSERT_TRUE(eng::director().isTransitioning());
+  EXPECT_TRUE(shown->texture()->isDecoded());
+  EXPECT_TRUE(hidden->texture()->isDecoded());
+  EXPECT_THAT(logs(), IsEmpty());
+}
+
 // The header is whole, the image data after it is not: found only when drawn, logged once, and the
 // sprite keeps its size and shows a placeholder.
 TEST_F(TextureTest, ADamagedPngBodyIsLoggedOnceAndDrawnAsAPlaceholder) {
