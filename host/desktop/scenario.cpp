@@ -8,68 +8,16 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "host/desktop/commands.h"
+
 namespace host {
 namespace {
 
-// The command table: the command's words, then its arguments as "type[=default]:LABEL". Types:
-//   s seconds (>= 0)   x coordinate   i whole number   n whole number >= 0   c count of frames or events (>=
-//   0) p count >= 1   o opacity 0-255   b true|false   N node name or path   K key or name   F plain file
-//   name R the rest of the line after one blank   J optional JSON object (the rest of the line)
 // Seconds and counts stop at an hour of game time, so that no line keeps a run going for ever; coordinates
 // stay far inside what a float holds.
-struct Syntax {
-  const char* words;
-  Op op;
-  const char* args;
-};
-
 constexpr double kMaxSeconds = 3600;
 constexpr double kMaxCount = kMaxSeconds * 30;
 constexpr double kMaxCoordinate = 1e6;
-
-constexpr Syntax kSyntax[] = {
-    {"wait", Op::Wait, "s:SECONDS"},
-    {"until scene", Op::UntilScene, "K:NAME s=30:SECONDS"},
-    {"frames", Op::Frames, "c:N"},
-    {"down", Op::Down, "x:X x:Y n=0:ID"},
-    {"move", Op::Move, "x:X x:Y n=0:ID"},
-    {"up", Op::Up, "x:X x:Y n=0:ID"},
-    {"cancel", Op::Cancel, "x:X x:Y n=0:ID"},
-    {"tap", Op::Tap, "x:X x:Y"},
-    {"drag", Op::Drag, "x:X1 x:Y1 x:X2 x:Y2 p=10:STEPS"},
-    {"tapnode", Op::TapNode, "N:NAME"},
-    {"dragnode", Op::DragNode, "N:NAME N:TARGET p=10:STEPS"},
-    {"rubnode", Op::RubNode, "N:NAME N:TARGET c:COUNT"},
-    {"key back", Op::KeyBack, ""},
-    {"java", Op::Java, "R:TEXT"},
-    {"store bool", Op::StoreBool, "K:KEY b:VALUE"},
-    {"store int", Op::StoreInt, "K:KEY i:N"},
-    {"store string", Op::StoreString, "K:KEY R:TEXT"},
-    {"background", Op::Background, ""},
-    {"foreground", Op::Foreground, ""},
-    {"shot", Op::Shot, "F:NAME"},
-    {"tree", Op::Tree, "F:NAME"},
-    {"mark", Op::Mark, ""},
-    {"close", Op::Close, ""},
-    {"start", Op::Start, "K:NAME"},
-    {"expect scene", Op::ExpectScene, "K:NAME"},
-    {"expect key bool", Op::ExpectKeyBool, "K:KEY b:VALUE"},
-    {"expect key int", Op::ExpectKeyInt, "K:KEY i:N"},
-    {"expect key string", Op::ExpectKeyString, "K:KEY R:TEXT"},
-    {"expect sent", Op::ExpectSent, "K:NAME J:PARAMS"},
-    {"expect not-sent", Op::ExpectNotSent, "K:NAME"},
-    {"expect effect", Op::ExpectEffect, "R:PATH"},
-    {"expect not-effect", Op::ExpectNotEffect, "R:PATH"},
-    {"expect music", Op::ExpectMusic, "R:PATH"},
-    {"expect url", Op::ExpectUrl, "R:URL"},
-    {"expect log", Op::ExpectLog, "R:TEXT"},
-    {"expect anim", Op::ExpectAnim, "K:NAME"},
-    {"expect not-anim", Op::ExpectNotAnim, "K:NAME"},
-    {"expect visible", Op::ExpectVisible, "N:NAME b:VALUE"},
-    {"expect opacity", Op::ExpectOpacity, "N:NAME o:N"},
-    {"expect position", Op::ExpectPosition, "N:NAME x:X x:Y"},
-    {"expect exit", Op::ExpectExit, ""},
-};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -259,8 +207,9 @@ bool readArg(const ArgRule& rule, Cursor& cursor, Command* cmd, std::string* err
   }
 }
 
+// An optional JSON object (J) must be one; the rest of a line (R) is any text.
 bool checkParams(const Command& cmd, std::string* error) {
-  if (!cmd.hasRest) return true;
+  if (!cmd.hasRest || std::string(cmd.spec->args).find("J:") == std::string::npos) return true;
   json_error_t jerr;
   json_t* params = json_loads(cmd.rest.c_str(), 0, &jerr);
   bool ok = json_is_object(params);
@@ -271,7 +220,7 @@ bool checkParams(const Command& cmd, std::string* error) {
 
 // A command table entry with its words and argument table split once, not for every line.
 struct CompiledSyntax {
-  const Syntax* syntax;
+  const CommandSpec* spec;
   std::vector<std::string> words;
   std::vector<ArgRule> args;
 };
@@ -279,8 +228,8 @@ struct CompiledSyntax {
 const std::vector<CompiledSyntax>& compiledSyntax() {
   static const std::vector<CompiledSyntax> table = [] {
     std::vector<CompiledSyntax> out;
-    for (const Syntax& syntax : kSyntax)
-      out.push_back({&syntax, splitWords(syntax.words), argRules(syntax.args)});
+    for (const CommandSpec* spec : commandTable())
+      out.push_back({spec, splitWords(spec->words), argRules(spec->args)});
     return out;
   }();
   return table;
@@ -320,8 +269,8 @@ bool parseLine(const std::string& line, Command* cmd, std::string* error) {
     *error = "unknown command \"" + firstWords(line, 2) + "\"";
     return false;
   }
-  cmd->op = entry->syntax->op;
-  cmd->words = entry->syntax->words;
+  cmd->spec = entry->spec;
+  cmd->words = entry->spec->words;
   for (const ArgRule& rule : entry->args) {
     if (!readArg(rule, cursor, cmd, error)) {
       *error = cmd->words + ": " + *error;
@@ -332,7 +281,7 @@ bool parseLine(const std::string& line, Command* cmd, std::string* error) {
     *error = cmd->words + ": too many arguments (\"" + line.substr(cursor.position()) + "\")";
     return false;
   }
-  if (cmd->op == Op::ExpectSent && !checkParams(*cmd, error)) {
+  if (!checkParams(*cmd, error)) {
     *error = cmd->words + ": " + *error;
     return false;
   }
@@ -340,6 +289,16 @@ bool parseLine(const std::string& line, Command* cmd, std::string* error) {
 }
 
 }  // namespace
+
+const std::vector<const CommandSpec*>& commandTable() {
+  static const std::vector<const CommandSpec*> table = [] {
+    std::vector<const CommandSpec*> out;
+    for (CommandRows group : {inputCommands(), expectationCommands()})
+      for (size_t i = 0; i < group.count; ++i) out.push_back(&group.rows[i]);
+    return out;
+  }();
+  return table;
+}
 
 bool isPlainFileName(const std::string& name) {
   if (name.empty() || name[0] == '.' || name.size() > 200) return false;

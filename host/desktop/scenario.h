@@ -7,60 +7,18 @@
 
 namespace host {
 
-enum class Op {
-  Wait,
-  UntilScene,
-  Frames,
-  Down,
-  Move,
-  Up,
-  Cancel,
-  Tap,
-  Drag,
-  TapNode,
-  DragNode,
-  RubNode,
-  KeyBack,
-  Java,
-  StoreBool,
-  StoreInt,
-  StoreString,
-  Background,
-  Foreground,
-  Shot,
-  Tree,
-  Mark,
-  Close,
-  Start,
-  ExpectScene,
-  ExpectKeyBool,
-  ExpectKeyInt,
-  ExpectKeyString,
-  ExpectSent,
-  ExpectNotSent,
-  ExpectEffect,
-  ExpectNotEffect,
-  ExpectMusic,
-  ExpectUrl,
-  ExpectLog,
-  ExpectAnim,
-  ExpectNotAnim,
-  ExpectVisible,
-  ExpectOpacity,
-  ExpectPosition,
-  ExpectExit,
-};
+struct CommandSpec;
 
 // One command line. Arguments are kept by kind, in the order they appear on the line; optional arguments
 // that were left out hold their defaults.
 struct Command {
   int line = 0;
-  Op op = Op::Mark;
-  std::string words;               // the command words ("expect key int"), for messages
-  std::vector<std::string> names;  // node names, keys, scene names, file names
-  std::vector<double> numbers;     // seconds, coordinates and whole numbers
-  std::vector<bool> flags;         // true / false
-  std::string rest;                // the rest of the line (java TEXT, paths, PARAMS)
+  const CommandSpec* spec = nullptr;  // its row of the command table
+  std::string words;                  // the command words ("expect key int"), for messages
+  std::vector<std::string> names;     // node names, keys, scene names, file names
+  std::vector<double> numbers;        // seconds, coordinates and whole numbers
+  std::vector<bool> flags;            // true / false
+  std::string rest;                   // the rest of the line (java TEXT, paths, PARAMS)
   bool hasRest = false;
 };
 

@@ -76,7 +76,7 @@ TEST(ScenarioParse, ArgumentsAndDefaults) {
       "frames 108000\n");
   ASSERT_EQ(r.errorLine, 0) << r.error;
   ASSERT_EQ(r.commands.size(), 9u);
-  EXPECT_EQ(r.commands[0].op, host::Op::UntilScene);
+  EXPECT_EQ(r.commands[0].words, "until scene");
   EXPECT_EQ(r.commands[0].names, std::vector<std::string>{"MainMenu"});
   EXPECT_EQ(r.commands[0].numbers, std::vector<double>{30});
   EXPECT_EQ(r.commands[1].numbers, (std::vector<double>{1, 2.5, -3, 4, 10}));
