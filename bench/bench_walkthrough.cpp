@@ -1,7 +1,7 @@
 // Speed and memory of the headless game binary playing a scenario: game time against wall time, and the
 // peak resident memory of that process. It plays tests/walkthrough.play, or, until that exists, every
 // scenario under tests/scenarios and reports the one that covers the most game time; each five times, the
-// run of median wall time counting.
+// run of median wall time counting. Played as it is, with its shots, and without its shot and tree lines.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -67,12 +67,27 @@ double peakKilobytes(const std::string& file) {
   return std::strtod(last.c_str(), nullptr);
 }
 
-Run play(const std::string& script) {
+// The script without its shot and tree lines: what the game does is the same, nothing is drawn or written.
+std::string withoutShots(const std::string& script, const std::string& work) {
+  std::ifstream in(script);
+  const std::string out = work + "/no-shots.play";
+  std::ofstream copy(out);
+  for (std::string line; std::getline(in, line);) {
+    const size_t first = line.find_first_not_of(" \t");
+    const bool shot = first != std::string::npos &&
+                      (line.compare(first, 5, "shot ") == 0 || line.compare(first, 5, "tree ") == 0);
+    if (!shot) copy << line << "\n";
+  }
+  return out;
+}
+
+Run play(const std::string& original, bool shots) {
   Run run;
-  run.script = script;
+  run.script = original;
   char pattern[] = "/tmp/marketday-walk-XXXXXX";
   if (!mkdtemp(pattern)) return run;
   const std::string work = pattern, trace = work + "/trace.jsonl";
+  const std::string script = shots ? original : withoutShots(original, work);
   // A child's peak as wait4 reports it includes this process's own, inherited over the exec: GNU time,
   // small itself, forks the game and reports the game's own.
   const std::string rss = work + "/peak-kb";
@@ -84,7 +99,7 @@ Run play(const std::string& script) {
         std::string("--trace"), trace, std::string("--data"), work + "/data", std::string("--shots"),
         work + "/shots"})
     args.push_back(a);
-  for (const std::string& option : headerOptions(script)) args.push_back(option);
+  for (const std::string& option : headerOptions(original)) args.push_back(option);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -124,11 +139,11 @@ std::vector<std::string> scripts() {
 // few times and the run of median wall time stands for it (its peak memory is the highest of them).
 constexpr int kRunsPerScript = 5;
 
-Run medianRun(const std::string& script) {
+Run medianRun(const std::string& script, bool shots) {
   std::vector<Run> runs;
   double peak = 0;
   for (int i = 0; i < kRunsPerScript; ++i) {
-    runs.push_back(play(script));
+    runs.push_back(play(script, shots));
     peak = std::max(peak, runs.back().peakMegabytes);
   }
   std::sort(runs.begin(), runs.end(),
@@ -138,12 +153,12 @@ Run medianRun(const std::string& script) {
   return median;
 }
 
-void walkthrough(benchmark::State& state) {
+void walkthrough(benchmark::State& state, bool shots) {
   Run longest;
   double peak = 0;
   for (auto _ : state) {
     for (const std::string& script : scripts()) {
-      Run run = medianRun(script);
+      Run run = medianRun(script, shots);
       peak = std::max(peak, run.peakMegabytes);
       if (run.gameSeconds > longest.gameSeconds) longest = run;
     }
@@ -161,6 +176,7 @@ void walkthrough(benchmark::State& state) {
   state.counters["peak_any_MB"] = peak;
 }
 
-BENCHMARK(walkthrough)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(walkthrough, shots, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(walkthrough, no_shots, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
