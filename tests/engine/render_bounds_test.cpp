@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "engine/render.h"
+#include "engine/scenefile.h"
 #include "engine/sprite.h"
 #include "render_testing.h"
 
@@ -87,6 +89,26 @@ TEST_F(BoundsTest, AnAbsurdScaleDrawsWithinTheTargetsMemory) {
       eng::director().reset();
       eng::drainAutoreleasePool();
     }
+}
+
+// As a damaged scene file gives them: scales and sizes far out of range, negative ones among them.
+TEST_F(BoundsTest, ASceneFileOfAbsurdNumbersDrawsWithinTheTargetsMemory) {
+  render_testing::Scratch scratch;
+  const std::string path = scratch.file("absurd.csb");
+  std::ofstream(path) << R"({"root": {"name": "root", "children": [
+      {"name": "a", "kind": "sprite", "size": [960, 640], "pos": [480, 320], "scale": [-20, 20],
+       "look": {"shape": "ellipse"}},
+      {"name": "b", "kind": "sprite", "pos": [-3e9, 2e9], "size": [-1e9, -1e9], "scale": [-50, 50], "rot": 33,
+       "look": {"shape": "ellipse", "label": "x"}},
+      {"name": "c", "kind": "loadingbar", "size": [9e8, 9e8], "percent": 50, "scale": -1e6},
+      {"name": "d", "kind": "node", "scale": [1e6, -1e6], "rot": 45, "children": [
+        {"name": "e", "kind": "sprite", "image": "render_white.png", "scale": [3, 0.5]}]}]}})";
+  eng::Node* root = eng::loadSceneFile(path);
+  ASSERT_NE(root, nullptr);
+  stage(root);
+  gLargest = 0;
+  renderer->drawFrame();
+  EXPECT_LE(gLargest, 8 * size_t(960 * 640 * 4));
 }
 
 // Clipped rather than left out: an upright image far larger than the target still covers what it overlaps,
