@@ -72,6 +72,8 @@ TEST_F(ActionTest, StepsFinishInTheFirstFrameAtWhichTheirDurationHasElapsed) {
        [](Mark m) { return eng::seq(eng::spawn(eng::delay(0.1f), eng::delay(0.5f)), eng::call(m)); }, 16},
       {"repeat runs its body n times",
        [](Mark m) { return eng::seq(eng::repeat(eng::delay(0.2f), 3), eng::call(m)); }, 19},
+      {"a repeat of call-backs runs them all in its first frame",
+       [](Mark m) { return eng::seq(eng::repeat(eng::call([] {}), 3), eng::call(m)); }, 1},
       {"at() counts from the start",
        [](Mark m) {
          return eng::at({{1.0, m}, {0.2, [] {}}});
