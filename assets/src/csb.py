@@ -4,6 +4,7 @@ Key order matters to no reader, but it is what the committed files have, so the 
 name, kind, position, size, look, image and children come first, any other fields after them.
 """
 from output import write_json
+from pictures import dress
 
 
 def node(name, kind="node", pos=(0, 0), size=None, look=None, image=None, children=(), **extra):
@@ -46,6 +47,7 @@ def timeline(root, animations=(), tracks=(), fps=60):
     """A scene or timeline file; root is a node, or a bare name for a timeline that only animates."""
     if isinstance(root, str):
         root = {"name": root}
+    dress(root)
     return {"fps": fps, "root": root, "animations": [{"name": n, "start": a, "end": b} for n, a, b in animations],
             "tracks": list(tracks)}
 

@@ -9,7 +9,8 @@ Run from anywhere: python3 assets/src/frame_assets.py
 from csb import timeline, track
 from frame_pixels import (Canvas, CHARACTERS, clip, draw_head, ellipse, line, polygon, rect, rgb, rounded, shade, star,
                           union)
-from output import write_json
+from output import asset_path, write_json
+from pictures import hand, render
 
 WHITE = (255, 255, 255, 255)
 
@@ -99,16 +100,8 @@ def photo_border():
 
 
 def hint_hand():
-    c = Canvas(80, 100)
-    skin, ink = rgb("#ffd9b3"), rgb("#a0522d")
-    # The index finger points up from the left of the fist, the thumb folded across it.
-    fist = union(rounded(14, 44, 54, 48, 14), rounded(14, 4, 18, 56, 9))
-    c.shape(fist, skin, ink, 3)
-    for x in (44, 56):
-        c.fill(rect(x, 47, 2, 16), ink)
-    c.shape(rounded(24, 62, 34, 14, 7), skin, ink, 2)
-    c.fill(rounded(17, 8, 12, 10, 5), shade(skin, 1.4))
-    c.save("misc/hand-XS.png")
+    """The same hand as the scenes' own hint hands, larger."""
+    render(hand, 80, 100, None).write_to_png(asset_path("misc/hand-XS.png"))
 
 
 def popup_art():
