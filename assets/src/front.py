@@ -23,7 +23,7 @@ def backdrop(name, color, size=(960, 640), pos=(0, 0)):
 def loading():
     root = node("loadingRoot", size=(960, 640), children=[
         backdrop("bg", "#ffe8b0"),
-        sprite("title", (480, 426), (520, 130), "#ff7f50", "Market Day"),
+        sprite("title", (480, 426), (520, 130), "#ff7f50", "Market Day", z=3),  # over its sparkles
         sprite("barBack", (480, 150), (520, 40), "#8b5a2b"),
         node("LoadingBar_0", "loadingbar", (480, 150), (500, 26), look("#ffd23f"), percent=0),
         text("loadingText", (480, 100), (200, 30), "Loading..."),

@@ -721,6 +721,14 @@ def plank(c, w, h, colour):
     paint(c, colour, width=max(1, c.lw * 0.6))
 
 
+def plate(c, w, h, _):
+    m = c.lw
+    ellipse(c, w / 2, h / 2, w / 2 - m, h / 2 - m)
+    paint(c, WHITE)
+    ellipse(c, w / 2, h / 2, w * 0.38, h * 0.36)
+    paint(c, rgb("#f5f5f5"), rgb("#e0e0e0"), c.lw * 0.8)
+
+
 def tray(c, w, h, _):
     rrect(c, c.lw, h * 0.3, w - 2 * c.lw, h * 0.5, h * 0.2)
     paint(c, rgb("#bdbdbd"))
@@ -790,15 +798,54 @@ def scanner(c, w, h, _):
 
 
 def lock(c, w, h, _):
+    """The padlock's body; its shackle is a node of its own above it."""
     m = c.lw
-    c.arc(w / 2, h * 0.42, w * 0.28, math.pi, 0)
-    stroke_only(c, rgb("#90a4ae"), w * 0.12)
-    rrect(c, w * 0.12, h * 0.42, w * 0.76, h * 0.56 - m, 6)
+    rrect(c, w * 0.1, h * 0.3, w * 0.8, h * 0.68 - m, 8)
     paint(c, rgb("#ffc107"))
-    ellipse(c, w / 2, h * 0.64, w * 0.08, w * 0.08)
+    shine(c, w * 0.3, h * 0.42, w * 0.1, h * 0.05)
+    ellipse(c, w / 2, h * 0.58, w * 0.09, w * 0.09)
     fill_only(c, INK)
-    c.rectangle(w * 0.47, h * 0.66, w * 0.06, h * 0.16)
+    c.rectangle(w * 0.46, h * 0.6, w * 0.08, h * 0.2)
     fill_only(c, INK)
+
+
+def shackle(c, w, h, _):
+    c.move_to(w * 0.2, h)
+    c.line_to(w * 0.2, h * 0.5)
+    c.arc(w / 2, h * 0.5, w * 0.3, math.pi, 0)
+    c.line_to(w * 0.8, h)
+    stroke_only(c, INK, w * 0.18)
+    c.move_to(w * 0.2, h)
+    c.line_to(w * 0.2, h * 0.5)
+    c.arc(w / 2, h * 0.5, w * 0.3, math.pi, 0)
+    c.line_to(w * 0.8, h)
+    stroke_only(c, rgb("#b0bec5"), w * 0.12)
+
+
+def register_body(c, w, h, _):
+    """The cash machine's body: its screen, slots, keys and lock are nodes on it."""
+    m = c.lw
+    rrect(c, m, h * 0.08, w - 2 * m, h * 0.9, 14)
+    paint(c, rgb("#b39ddb"))
+    rrect(c, w * 0.04, h * 0.8, w * 0.92, h * 0.14, 6)
+    paint(c, rgb("#7e57c2"))
+    c.rectangle(w * 0.42, h * 0.85, w * 0.16, h * 0.03)
+    fill_only(c, INK)
+    shine(c, w * 0.2, h * 0.16, w * 0.1, h * 0.03)
+
+
+def places(n, rounded_to=4):
+    """Dashed outlines of n places in a row, where the pieces go."""
+    def draw(c, w, h, colour):
+        rrect(c, c.lw, c.lw, w - 2 * c.lw, h - 2 * c.lw, 8)
+        paint(c, darker(colour, 0.9))
+        cell = (w - 4 * c.lw) / n
+        c.set_dash([4, 3])
+        for k in range(n):
+            rrect(c, 2 * c.lw + k * cell + cell * 0.1, h * 0.18, cell * 0.8, h * 0.64, rounded_to)
+            stroke_only(c, lighter(colour, 0.6), c.lw * 0.7)
+        c.set_dash([])
+    return draw
 
 
 def dust(c, w, h, _):
@@ -919,6 +966,16 @@ def hair(c, w, h, colour):
     c.close_path()
     paint(c, colour)
     shine(c, w * 0.32, h * 0.22, w * 0.12, h * 0.07)
+
+
+def girl_hair(c, w, h, colour):
+    """Hair with a bow on it."""
+    hair(c, w, h, colour)
+    for side in (-1, 1):
+        poly(c, [(w * 0.78, h * 0.2), (w * 0.78 + side * w * 0.12, h * 0.05), (w * 0.78 + side * w * 0.12, h * 0.35)])
+        paint(c, rgb("#ff4f8b"))
+    ellipse(c, w * 0.78, h * 0.2, w * 0.035, w * 0.035)
+    paint(c, rgb("#ff80ab"))
 
 
 def hair_cap(c, w, h, colour):
@@ -1273,7 +1330,7 @@ DRAWERS = {
     "towel": towel,
     "cherry": cherry, "mint": mint, "berry": berry, "star": star(rgb("#ffd54f")), "box": box, "tray": tray,
     "counter": counter, "cream": layer, "pad": key_button("123"),
-    "customer": customer, "bag": bag, "bill": bill, "lock": lock, "dust": dust, "scan": scanner, "key": key_pic,
+    "customer": customer, "bag": bag, "bill": bill, "lock": lock, "dust": dust, "scan": scanner, "buttons": places(4, 10), "key": key_pic,
     "chip": chip_pic,
     "girl": body, "boy": body, "uncle": body, "lady": body, "shop": body, "baker": baker,
     "home": round_button(home_symbol, rgb("#f39c34")), "camera": round_button(camera_symbol, rgb("#9b59d0")),
@@ -1288,11 +1345,11 @@ NAMED = {
     "head eyes smile": head_with(True, True), "head eyes hair": head_with(True, False, True),
     "head smile hair": head_with(False, True, True), "head eyes": head_with(True, False),
     "head smile": head_with(False, True), "head hair": head_with(False, False, True), "eyes": eyes, "eyeBalls": eyes, "pupilL": pupil, "pupilR": pupil,
-    "smile": smile, "mouth": smile, "hair": hair, "hairTop": hair, "arm": limb, "armR": limb, "legL": limb,
+    "smile": smile, "mouth": smile, "hair": hair, "girl hair": girl_hair, "hairTop": hair, "arm": limb, "armR": limb, "legL": limb,
     "legR": limb, "apron": apron, "body": body, "wheelA": wheel, "wheelB": wheel, "panelBg": panel,
     "board1": board, "board2": board, "board3": board, "board4": board, "dressup_btn": shop_front(dress_icon),
     "fruit_btn": shop_front(fruit_icon), "cake_btn": shop_front(cup_cake_icon), "cafy_btn": shop_front(cake(
-        rgb("#f8a5c2"))), "cash_btn": shop_front(till), "popUp": list_card, "machine": till, "wiper": tool(wiper),
+        rgb("#f8a5c2"))), "cash_btn": shop_front(till), "popUp": list_card, "plate": plate, "shelf": plank, "machine": register_body, "lockPart": shackle, "slots": places(4), "wiper": tool(wiper),
     "towel": tool(towel), "stall": stall, "trali": trolley_basket, "trali3": trolley_basket, "trali5": trolley_basket, "dusrBin1": dustbin_front,
     "btn1": round_button(lambda c, s: None, rgb("#4fc3f7")), " btn2": round_button(lambda c, s: None, rgb("#81c784")),
 }
@@ -1403,19 +1460,25 @@ MOUTH_PARTS = {"smile", "mouth"}
 HAIR_PARTS = {"hair", "hairTop"}
 
 
-def dress(tree, missing=None):
+GIRL_FACES = {"face3", "face4"}  # the selection board's two girls
+
+
+def dress(tree, missing=None, girl=False):
     """Gives every look-only sprite of a scene tree its picture, in place. Heads get the eyes and the smile
     that their figure has no node of its own for."""
     if missing is None:
         names = names_in(tree)
         missing = " ".join(part for part, nodes in (("eyes", EYE_PARTS), ("smile", MOUTH_PARTS), ("hair", HAIR_PARTS))
                            if not names & nodes)
+    girl = girl or "girl" in tree.get("name", "").lower() or tree.get("name") in GIRL_FACES
     look = tree.get("look")
     if tree.get("kind") == "sprite" and look and not tree.get("image") and look.get("shape") != "none" \
             and "size" in tree:
         name = tree["name"]
         if name in ("face", "head") and missing:
             name = "head " + missing
+        if name == "hair" and girl:
+            name = "girl hair"
         rel = picture(name, look.get("label", ""), tree["size"], look.get("color", "#cccccc"))
         if rel:
             items = list(tree.items())
@@ -1425,7 +1488,7 @@ def dress(tree, missing=None):
                 if k == "look":
                     tree["image"] = rel
     for child in tree.get("children", []):
-        dress(child, missing)
+        dress(child, missing, girl)
     return tree
 
 

@@ -231,6 +231,8 @@ def recipe_of(name):
 # ---- making the sounds (each writes a mono 16-bit WAV at RATE)
 
 def run(args):
+    if args[0] == "sox" and args[1] != "-R":
+        args = ["sox", "-R"] + args[1:]  # repeatable: the same dither every run
     done = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if done.returncode != 0:
         sys.exit("sounds.py: %s failed: %s" % (" ".join(args), done.stderr.strip()))
