@@ -4,9 +4,8 @@ The scene timeline is one story in frame order: each step's pause frame shows th
 animations, so pausing there ends the hint and leaves every other node as the story has it.
 """
 from csb import intro_popup, look, node, sprite, timeline, track
-from frame_pixels import title_image
 from output import asset_path, write_json
-from pictures import decoration
+from pictures import decoration, title_image
 
 
 # ---- the timeline story (frames at 60 per second)

@@ -12,7 +12,7 @@ Run from anywhere: python3 assets/src/cashcounter.py
 """
 import csb
 from csb import area, look, timeline, track
-from frame_pixels import shade_hex, title_image
+from pictures import shade_hex, title_image
 from output import write_json
 
 # ---- start places (design units); the game sends released items back to the same places

@@ -11,8 +11,8 @@ Run from anywhere: python3 assets/src/dressup.py
 """
 import csb
 from csb import timeline, track
-from frame_pixels import (Canvas, CHARACTERS, INK, draw_head, ellipse, polygon, rect, rgb, rounded, shade, star,
-                          title_image, union)
+from frame_pixels import Canvas, CHARACTERS, INK, draw_head, ellipse, polygon, rect, rgb, rounded, shade, star, union
+from pictures import title_image
 from output import write_json
 
 WHITE = (255, 255, 255, 255)

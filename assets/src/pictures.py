@@ -1497,3 +1497,93 @@ def clean():
     folder = os.path.join(os.path.dirname(asset_path("pictures/x")))
     for f in os.listdir(folder):
         os.remove(os.path.join(folder, f))
+
+
+# ---- images of their own (not scene-file sprites)
+
+def save(rel, drawer, w, h, colour=None):
+    render(drawer, w, h, colour).write_to_png(asset_path(rel))
+
+
+def title_image(rel, text, fill, ink, width=None, inset=3, radius=20):
+    """An activity's title for the intro popup: white letters on a rounded band, as wide as the pixel-font
+    title it follows (6 units a letter) or `width`."""
+    w, h = width or (len(text) * 6 - 1) * 6 + 40, 70
+
+    def draw(c, w, h, _):
+        rrect(c, inset, inset, w - 2 * inset, h - 2 * inset, radius)
+        paint(c, rgb(fill), rgb(ink), 3)
+        shine(c, w / 2, h * 0.26, w * 0.36, h * 0.08)
+        fit_caption(c, text, w / 2, h / 2, w - 2 * inset - 24, h * 0.52, WHITE)
+    save(rel, draw, w, h)
+
+
+def shade_hex(hex_text, k):
+    """A darker (k < 1) or lighter (k > 1) "#rrggbb" colour."""
+    c = rgb(hex_text)
+    c = darker(c, k) if k <= 1 else lighter(c, k - 1)
+    return "#%02x%02x%02x" % tuple(round(v * 255) for v in c)
+
+
+def badge(text, fill, ink):
+    """A round badge with a number, or a tick for "tick"."""
+    def draw(c, w, h, _):
+        ellipse(c, w / 2, h / 2, w / 2 - 3, h / 2 - 3)
+        paint(c, rgb(fill), rgb(ink), 2)
+        if text == "tick":
+            c.move_to(w * 0.27, h * 0.52)
+            c.line_to(w * 0.44, h * 0.7)
+            c.line_to(w * 0.74, h * 0.3)
+            stroke_only(c, WHITE, w * 0.12)
+        else:
+            caption(c, text, w / 2, h / 2, h * 0.55, WHITE)
+    return draw
+
+
+def sound_symbol(on):
+    def draw(c, s):
+        poly(c, [(s * 0.22, s * 0.4), (s * 0.34, s * 0.4), (s * 0.52, s * 0.24), (s * 0.52, s * 0.76),
+                 (s * 0.34, s * 0.6), (s * 0.22, s * 0.6)])
+        paint(c, WHITE, width=c.lw * 0.6)
+        if on:
+            for r in (0.12, 0.22):
+                c.arc(s * 0.52, s * 0.5, s * r, -0.8, 0.8)
+                stroke_only(c, WHITE, s * 0.06)
+            return
+        for a, b in (((0.6, 0.38), (0.8, 0.62)), ((0.6, 0.62), (0.8, 0.38))):
+            c.move_to(s * a[0], s * a[1])
+            c.line_to(s * b[0], s * b[1])
+        stroke_only(c, rgb("#ff4d4d"), s * 0.07)
+    return draw
+
+
+def save_symbol(c, s):
+    poly(c, [(s * 0.44, s * 0.22), (s * 0.56, s * 0.22), (s * 0.56, s * 0.48), (s * 0.7, s * 0.48), (s * 0.5, s * 0.68),
+             (s * 0.3, s * 0.48), (s * 0.44, s * 0.48)])
+    paint(c, WHITE, width=c.lw * 0.6)
+    rrect(c, s * 0.27, s * 0.73, s * 0.46, s * 0.08, 2)
+    fill_only(c, WHITE)
+
+
+BUTTONS = [  # file, size, colour, symbol
+    ("misc/home.png", 42, "#f39c34", home_symbol), ("misc/camera.png", 42, "#9b59d0", camera_symbol),
+    ("misc/next_btn.png", 42, "#3cb371", next_symbol), ("misc/soundOn.png", 42, "#2e86de", sound_symbol(True)),
+    ("misc/soundOff.png", 42, "#8e9aa6", sound_symbol(False)), ("misc/cross.png", 40, "#e74c3c", cross_symbol),
+    ("misc/save.png", 40, "#27ae60", save_symbol),
+]
+
+
+def buttons():
+    for rel, size, colour, symbol in BUTTONS:
+        save(rel, round_button(symbol, rgb(colour)), size, size)
+
+
+def photo_border(c, w, h, _, band=26):
+    """The photo's gold frame with a star in each corner."""
+    c.rectangle(band / 2, band / 2, w - band, h - band)
+    stroke_only(c, rgb("#8a5a12"), band)
+    c.rectangle(band / 2, band / 2, w - band, h - band)
+    stroke_only(c, rgb("#e6b54a"), band - 8)
+    for x, y in ((band, band), (w - band, band), (band, h - band), (w - band, h - band)):
+        star_path(c, x, y, 30, 13)
+        paint(c, rgb("#fff06a"), rgb("#8a5a12"), 3)
