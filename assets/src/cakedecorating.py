@@ -1,4 +1,4 @@
-"""Writes the cake-decorating scene files (placeholder art of our own).
+"""Writes the cake-decorating scene files (art of our own; pictures.py draws the objects).
 
 Tracks carry keys only where the story changes a node, so an animation never moves what the child is
 holding (a track leaves its node alone outside its first and last key).

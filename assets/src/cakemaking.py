@@ -1,4 +1,4 @@
-"""Writes the cake-making scene files and decoration images (placeholder art of our own).
+"""Writes the cake-making scene files and decoration images (art of our own; pictures.py draws the objects).
 
 The scene timeline is one story in frame order: each step's pause frame shows the state between two
 animations, so pausing there ends the hint and leaves every other node as the story has it.

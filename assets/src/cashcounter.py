@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the cash counter's scene file "scenes/payment.csb", its title image "popUp/5.png" and the dust
-particles (placeholder art of our own).
+particles (art of our own; pictures.py draws the objects).
 
 The scene timeline is one story in frame order. The frames the game pauses at (70, 180, 300, 325, 335, 520,
 540, 740, 880, 1660, 2660) show the state between two animations with the scene's own hint hand hidden.

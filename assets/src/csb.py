@@ -29,7 +29,7 @@ def look(color, label="", shape="rect"):
 
 
 def sprite(name, pos, size, color, label="", shape="rect", **extra):
-    """A placeholder sprite: a coloured shape with its label, drawn by the engine."""
+    """A sprite of a coloured shape with its label; pictures.py gives it the picture its label names."""
     return node(name, "sprite", pos, size, look(color, label, shape), **extra)
 
 

@@ -39,12 +39,7 @@ def popup_art():
         p.shape(disc, rgb(backgrounds[who]), rgb("#ffffff"), 4)
         head = Canvas(200, 200)
         draw_head(head, 100, 96, 0.95, who)
-        for y, runs in disc.items():  # the portrait stays inside its disc
-            for x0, x1 in runs:
-                for x in range(max(0, x0), min(200, x1)):
-                    i = (y * 200 + x) * 4
-                    if head.px[i + 3]:
-                        p.px[i:i + 4] = head.px[i:i + 4]
+        p.paste(head, inside=disc)  # the portrait stays inside its disc
         p.save("popUp/char_%s.png" % who)
 
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the market's scene files, timelines, images and particle files (placeholder art of our own).
+"""Writes the market's scene files, timelines, images and particle files (art of our own; pictures.py draws the objects).
 
 The root timeline of "shopping.csb" is one story in frame order, one frame range per animation in the order
 the stages play them. A node that the game moves by code has keys only at the edges of the animations that
