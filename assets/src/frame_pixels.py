@@ -9,6 +9,7 @@ import math
 
 import cairo
 
+import pictures
 from output import asset_path
 
 
@@ -49,36 +50,15 @@ def rect(x, y, w, h):
 
 
 def ellipse(cx, cy, rx, ry):
-    def path(c):
-        c.save()
-        c.translate(cx, cy)
-        c.scale(max(rx, 0.1), max(ry, 0.1))
-        c.new_sub_path()
-        c.arc(0, 0, 1, 0, 2 * math.pi)
-        c.restore()
-    return _shape(path)
+    return _shape(lambda c: pictures.ellipse(c, cx, cy, rx, ry))
 
 
 def rounded(x, y, w, h, r):
-    r = max(0, min(r, w / 2, h / 2))
-
-    def path(c):
-        c.new_sub_path()
-        c.arc(x + w - r, y + r, r, -math.pi / 2, 0)
-        c.arc(x + w - r, y + h - r, r, 0, math.pi / 2)
-        c.arc(x + r, y + h - r, r, math.pi / 2, math.pi)
-        c.arc(x + r, y + r, r, math.pi, 1.5 * math.pi)
-        c.close_path()
-    return _shape(path)
+    return _shape(lambda c: pictures.rrect(c, x, y, w, h, r))
 
 
 def polygon(points):
-    def path(c):
-        c.move_to(*points[0])
-        for p in points[1:]:
-            c.line_to(*p)
-        c.close_path()
-    return _shape(path)
+    return _shape(lambda c: pictures.poly(c, points))
 
 
 def line(x0, y0, x1, y1, width):
