@@ -1126,6 +1126,23 @@ def pill(text):
     return draw
 
 
+def answer(text, colour, symbol):
+    """A dialog's answer: its sign (a tick, a cross) before its word."""
+    def draw(c, w, h, _):
+        rrect(c, c.lw, c.lw, w - 2 * c.lw, h - 2 * c.lw, h * 0.3)
+        paint(c, colour)
+        inset(c, lambda c, w, h, _: symbol(c, w), w * 0.08, (h - h * 0.8) / 2, h * 0.8, h * 0.8)
+        fit_caption(c, text, w * 0.62, h / 2, w * 0.5, h * 0.4, WHITE)
+    return draw
+
+
+def tick_symbol(c, s):
+    c.move_to(s * 0.25, s * 0.52)
+    c.line_to(s * 0.43, s * 0.7)
+    c.line_to(s * 0.75, s * 0.32)
+    stroke_only(c, WHITE, s * 0.12)
+
+
 def title_banner(text):
     """The game's name on a ribbon."""
     def draw(c, w, h, colour):
@@ -1337,6 +1354,7 @@ DRAWERS = {
     "next": round_button(next_symbol, rgb("#3cb371")), "X": round_button(cross_symbol, rgb("#e74c3c")),
     "Home": round_button(home_symbol, rgb("#f39c34")), "PLAY": round_button(play_symbol, rgb("#43a047")),
     "basket": basket, "car": car, "cat": cat,
+    "Yes": answer("Yes", rgb("#43a047"), tick_symbol), "No": answer("No", rgb("#e53935"), cross_symbol),
     # by name, for parts without a label
     "": None,
 }
@@ -1349,7 +1367,7 @@ NAMED = {
     "legR": limb, "apron": apron, "body": body, "wheelA": wheel, "wheelB": wheel, "panelBg": panel,
     "board1": board, "board2": board, "board3": board, "board4": board, "dressup_btn": shop_front(dress_icon),
     "fruit_btn": shop_front(fruit_icon), "cake_btn": shop_front(cup_cake_icon), "cafy_btn": shop_front(cake(
-        rgb("#f8a5c2"))), "cash_btn": shop_front(till), "popUp": list_card, "plate": plate, "shelf": plank, "machine": register_body, "lockPart": shackle, "slots": places(4), "wiper": tool(wiper),
+        rgb("#f8a5c2"))), "cash_btn": shop_front(till), "popUp": list_card, "plate": plate, "cake": cake(rgb("#f8a5c2"), cherry=False), "shelf": plank, "machine": register_body, "lockPart": shackle, "slots": places(4), "wiper": tool(wiper),
     "towel": tool(towel), "stall": stall, "trali": trolley_basket, "trali3": trolley_basket, "trali5": trolley_basket, "dusrBin1": dustbin_front,
     "btn1": round_button(lambda c, s: None, rgb("#4fc3f7")), " btn2": round_button(lambda c, s: None, rgb("#81c784")),
 }
