@@ -9,8 +9,9 @@ format its name says (".mp3" as MP3, ".wav" as WAV), mono, 44.1 kHz:
     effects       (EFFECTS below)              synthesized by sox: a pop, a splash, a till's ring, ...
     music         ("bg.*")                     a short pentatonic tune that loops without a click
 
-Levels: voices peak at -1 dBFS, effects at -3 dBFS, and the music's loudness (RMS) sits MUSIC_UNDER_VOICE dB
-under the voices' average, so that it carries them instead of masking them.
+Levels: voices peak at -1 dBFS, effects at -6 dBFS (a short pop is loud for its peak), and the music's
+loudness (RMS) sits MUSIC_UNDER_VOICE dB under the voices' average, so that it carries them instead of
+masking them.
 
 Needs espeak-ng, sox and lame (assets/src/README). Run from anywhere:
     python3 assets/src/sounds.py [--check]
@@ -259,7 +260,7 @@ def make_voice(entry, out, work):
 
 def make_effect(entry, out, work):
     seconds, generators, effects = entry
-    sox_synth(out, seconds, generators, effects, ["gain", "-n", "-3"])
+    sox_synth(out, seconds, generators, effects, ["gain", "-n", "-6"])
 
 
 def make_music(_, out, work):
