@@ -109,6 +109,7 @@ class SdlRenderer : public Renderer {
   std::unordered_map<SizedKey, CachedTexture, SizedKeyHash> ellipses_;
   DrawList list_;
   primitives::Target target_{nullptr, 0, 0};  // the output, sized each frame
+  SDL_Texture* stretched_ = nullptr;          // scratch of stretched copies offscreen, the size of the target
   std::vector<uint8_t> shot_;                 // the last frame read back as RGB rows
   Affine designToPixels_;
   float pixelsPerUnit_ = 1;
@@ -139,6 +140,7 @@ SdlRenderer::~SdlRenderer() {
   for (auto& kv : ellipses_) SDL_DestroyTexture(kv.second.texture);
   SDL_DestroyTexture(disc_);
   SDL_DestroyTexture(ring_);
+  if (stretched_) SDL_DestroyTexture(stretched_);
   if (font_) TTF_CloseFont(font_);
   if (ttf_) TTF_Quit();
   if (offscreen_) {
@@ -395,7 +397,7 @@ void SdlRenderer::drawFrame() {
   ++draws_;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
-  target_ = primitives::Target{sdl_, w, h};
+  target_ = primitives::Target{sdl_, w, h, offscreen_ ? &stretched_ : nullptr};
   const Size design = director().winSize();
   const float sx = design.width > 0 ? w / design.width : 1, sy = design.height > 0 ? h / design.height : 1;
   designToPixels_ = Affine{sx, 0, 0, -sy, 0, static_cast<float>(h)};  // y up in design units, down in pixels

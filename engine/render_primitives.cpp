@@ -82,6 +82,34 @@ void clipAxis(float* at, float* length, int* from, int* count, float targetLengt
   *count = t1 - t0;
 }
 
+bool stretchThenBlend(const Target& t, SDL_Texture* texture, SDL_Rect src, SDL_FRect dst, SDL_Color color) {
+  // The renderer cuts its rectangles to whole pixels so; the copy below lands where the direct one would.
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetTextureBlendMode(texture, &mode);
+  if (!t.scratch || mode == SDL_BLENDMODE_NONE || (w == src.w && h == src.h) || w <= 0 || h <= 0 || w > t.w ||
+      h > t.h)
+    return false;
+  if (!*t.scratch) {
+    *t.scratch = SDL_CreateTexture(t.sdl, kFormat, SDL_TEXTUREACCESS_TARGET, t.w, t.h);
+    if (!*t.scratch) return false;
+    SDL_SetTextureBlendMode(*t.scratch, SDL_BLENDMODE_BLEND);
+  }
+  const SDL_Rect part{0, 0, w, h};
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);  // a plain stretch keeps the image's own alpha
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_SetRenderTarget(t.sdl, *t.scratch);
+  SDL_RenderCopy(t.sdl, texture, &src, &part);
+  SDL_SetRenderTarget(t.sdl, nullptr);
+  SDL_SetTextureBlendMode(texture, mode);
+  SDL_SetTextureColorMod(*t.scratch, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(*t.scratch, color.a);
+  const SDL_FRect at{dst.x, dst.y, static_cast<float>(w), static_cast<float>(h)};
+  SDL_RenderCopyF(t.sdl, *t.scratch, &part, &at);
+  return true;
+}
+
 void uprightCopy(const Target& t, const Affine& m, Rect local, SDL_Texture* texture, SDL_Rect src,
                  SDL_Color color, bool flipX, bool clip) {
   Vec2 p0 = m.apply(local.origin);
@@ -98,7 +126,7 @@ void uprightCopy(const Target& t, const Affine& m, Rect local, SDL_Texture* text
   setCopyMode(texture, color.a);
   if (flip)
     SDL_RenderCopyExF(t.sdl, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-  else
+  else if (!stretchThenBlend(t, texture, src, dst, color))
     SDL_RenderCopyF(t.sdl, texture, &src, &dst);
 }
 

@@ -16,10 +16,12 @@ namespace eng::primitives {
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;  // one format for target and textures: fast blits
 constexpr int kShapePixels = 64;  // size of the white disc and ring textures of ellipse placeholders
 
-// Where the primitives draw, and its size in pixels.
+// Where the primitives draw, and its size in pixels. An offscreen target has a scratch texture (made when
+// first needed, owned by the caller) for blended, stretched copies: see copy().
 struct Target {
   SDL_Renderer* sdl;
   int w, h;
+  SDL_Texture** scratch = nullptr;
 };
 
 // Remembers (as texture user data) whether a texture has not a single translucent pixel.
@@ -47,7 +49,10 @@ SDL_Surface* tintedCopy(SDL_Surface* white, int w, int h, Color3 color);
 // be worth a texture of its own.
 bool pixelBox(const Affine& m, Rect local, SDL_Rect* box);
 
-// `src` of `texture` on the box `local`, tinted and faded by `color`.
+// `src` of `texture` on the box `local`, tinted and faded by `color`. On an offscreen target a blended,
+// stretched, upright copy is stretched into the scratch texture first and blended from there unscaled:
+// the software renderer blends a stretched copy pixel by pixel through its generic path, which rounds
+// differently (and is three times as slow).
 void copy(const Target& target, const Affine& m, Rect local, SDL_Texture* texture, SDL_Rect src,
           SDL_Color color, bool flipX);
 void fill(const Target& target, const Affine& m, Rect local, SDL_Color color);
