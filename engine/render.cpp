@@ -33,9 +33,9 @@ using namespace primitives;
 const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kFontPixels = 18;       // label text height before it is fitted into its box
 constexpr unsigned kSweepDraws = 60;  // textures unused for this many frames are given back
-// Pixels of images decoded ahead in one frame: about 5 ms of decoding, and the first half of a half-second
-// fade holds about seven frames.
-constexpr long kAheadPixelsPerFrame = 1 << 20;
+// Pixels of images decoded ahead in one frame (at least one image), a few milliseconds of decoding: the first
+// half of a half-second fade holds about seven frames, 1.8 million pixels.
+constexpr long kAheadPixelsPerFrame = 1 << 18;
 
 struct CachedTexture {
   SDL_Texture* texture = nullptr;
