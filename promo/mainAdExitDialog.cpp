@@ -119,12 +119,13 @@ void mainAd::onKeyReleased(eng::KeyCode code) {
     closePanel(false);
     return;
   }
-  if (privacyButtonHidden() && !imageReady && !panelClosedByKey) {
+  // The privacy button is also hidden after a dialog has closed: only an open modal is closed here.
+  if (policyShown && privacyButtonHidden() && !imageReady && !panelClosedByKey) {
     panelClosedByKey = true;
     privacyButton->setVisible(true);
     closeModal();
   }
-  if (privacyButtonHidden() && !imageReady && panelKeyArmed) {
+  if (policyShown && privacyButtonHidden() && !imageReady && panelKeyArmed) {
     panelKeyArmed = false;
     closeModal();
   }

@@ -129,8 +129,9 @@ TEST_F(FrontExit, ClosedPrivacyModalStaysOutOfSightWhileTheDialogOpens) {
       frames(1);
     }
   }
-  // Each opening plays it, and so does the second press: the first opening has hidden the privacy button.
-  EXPECT_EQ(count("anim adRoot policyOutGoing"), 3);
+  // Each opening plays it; the closing press finds the privacy button hidden by the opening, but no modal
+  // open, so it closes none.
+  EXPECT_EQ(count("anim adRoot policyOutGoing"), 2);
 }
 
 TEST_F(FrontExit, BackKeyOutsideTheMainMenuDoesNothing) {

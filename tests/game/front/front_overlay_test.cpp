@@ -112,6 +112,27 @@ TEST_F(FrontOverlay, ExitThumbnailOpensOneOfItsTwoApps) {
   EXPECT_FALSE(overlay->exitShown);
 }
 
+// Back, "no", back, then a tap on the exit promotion picture (over the play button): its store link opens
+// and the dialog closes, but the tap does not go on to the main menu beneath.
+TEST_F(FrontOverlay, ATapOnTheExitPromotionStaysInTheDialog) {
+  LoopbackServer server(200, R"({"exitPromoApp":"com.p.bake"})");
+  ASSERT_TRUE(server.ok());
+  promo::addresses().exitPromotion = server.url("/exit");
+  buildMenu(false, true);
+  backKey();
+  wait(0.6);
+  tap("no");
+  wait(0.6);
+  backKey();
+  wait(0.6);
+  mark();
+  tap("exitPromo");
+  wait(0.6);
+  EXPECT_EQ(urls(), std::vector<std::string>{"market://details?id=com.p.bake"});
+  EXPECT_FALSE(saw(front_testing::sent("showAd")));
+  EXPECT_EQ(running(), "MainMenu");
+}
+
 TEST_F(FrontOverlay, ExitDialogIsBuiltEvenWhenTheExitServiceFails) {
   for (int status : {404, 200}) {
     SCOPED_TRACE(status);
