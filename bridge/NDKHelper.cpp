@@ -1,6 +1,5 @@
 #include "bridge/NDKHelper.h"
 
-#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -19,9 +18,6 @@ namespace {
 constexpr const char* kNameKey = "calling_method_name";
 constexpr const char* kParamsKey = "calling_method_params";
 constexpr const char* kBundleKey = "bundleid";
-// Messages are a name and one short parameter; anything far beyond that is not from the Java part.
-constexpr size_t kMaxMessageBytes = 64 * 1024;
-constexpr int kMaxNesting = 32;
 
 // Decimal text as the Java part sends it: optional blanks and sign, digits up to the first non-digit;
 // no digits reads 0, and a number beyond int saturates instead of overflowing.
@@ -35,29 +31,6 @@ int readDecimal(const char* text) {
     if (value > INT_MAX) return negative ? INT_MIN : INT_MAX;
   }
   return static_cast<int>(negative ? -value : value);
-}
-
-// Deepest nesting of objects and arrays, ignoring brackets inside strings.
-int nestingDepth(const char* text, size_t length) {
-  int depth = 0, deepest = 0;
-  bool inString = false;
-  for (size_t i = 0; i < length; ++i) {
-    char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;  // the escaped character cannot end the string
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return deepest;
 }
 
 const char* bundleText(json_t* params) {
@@ -144,14 +117,6 @@ void NDKHelper::HandleMessage(json_t* nameValue, json_t* paramsValue) {
 
 void handleIncomingMessage(const char* text, size_t length) {
   eng::emit({eng::Ev::Recv, std::string(text, length)});
-  if (length > kMaxMessageBytes) {
-    eng::errorPrint("error: on line %d: %s\n", 1, "message too large");
-    return;
-  }
-  if (nestingDepth(text, length) > kMaxNesting) {
-    eng::errorPrint("error: on line %d: %s\n", 1, "message nested too deeply");
-    return;
-  }
   json_error_t error;
   json_t* root = json_loadb(text, length, 0, &error);
   if (!root) {
