@@ -1,18 +1,16 @@
 #include "bridge/NDKHelper.h"
 
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "base/keys.h"
-#include "base/loadBanner.h"
 #include "bridge/Messages.h"
 #include "engine/java.h"
 #include "engine/log.h"
 #include "engine/observe.h"
-#include "engine/store.h"
 
 namespace {
 constexpr const char* kNameKey = "calling_method_name";
@@ -38,26 +36,16 @@ const char* bundleText(json_t* params) {
   return json_is_string(bundle) ? json_string_value(bundle) : nullptr;
 }
 
-void handleRewardedVideo(int n) {
-  eng::log("returnFromUnity %d", n);
-  if (n == 0) {
-    eng::store().setBool(keys::unityAdLoaded, true);
-  } else if (n == 5) {
-    eng::store().setBool(keys::unityAdLoaded, false);
-  } else {
-    for (int video : keys::rewardedVideoNumbers) {
-      if (video != n) continue;
-      eng::store().setBool(keys::videoViewedPrefix + std::to_string(n) + keys::videoViewedSuffix, true);
-    }
-  }
-}
+// Set once at start-up, read on whichever thread the Java part calls from.
+std::atomic<ReplyHandler> gRewardedVideo{nullptr};
+std::atomic<ReplyHandler> gBannerHeight{nullptr};
 
-void handleBanner(int height) {
-  eng::store().setInt(keys::adData, height);
-  eng::store().setBool(keys::scaleY, true);
-  bannerSqueezeFactor();
-  SendMessageWithParams(msg::hideAd, nullptr);
-  eng::log("breaked here");
+void handOver(const std::atomic<ReplyHandler>& handler, const char* name, int n) {
+  if (ReplyHandler h = handler.load()) {
+    h(n);
+  } else {
+    eng::log("bridge: nothing handles %s yet: dropped", name);
+  }
 }
 }  // namespace
 
@@ -107,12 +95,21 @@ void NDKHelper::HandleMessage(json_t* nameValue, json_t* paramsValue) {
   if (!json_is_string(nameValue)) return;
   const char* name = json_string_value(nameValue);
   if (std::strcmp(name, msg::returnFromUnity) == 0) {
-    if (const char* bundle = bundleText(paramsValue)) handleRewardedVideo(readDecimal(bundle));
+    const char* bundle = bundleText(paramsValue);
+    if (!bundle) return;
+    int n = readDecimal(bundle);
+    eng::log("returnFromUnity %d", n);
+    handOver(gRewardedVideo, name, n);
     return;
   }
   eng::log("in helper");
   if (std::strcmp(name, msg::returnFromBanner) != 0) return;
-  if (const char* bundle = bundleText(paramsValue)) handleBanner(readDecimal(bundle));
+  if (const char* bundle = bundleText(paramsValue)) handOver(gBannerHeight, name, readDecimal(bundle));
+}
+
+void setReplyHandlers(ReplyHandler rewardedVideo, ReplyHandler bannerHeight) {
+  gRewardedVideo = rewardedVideo;
+  gBannerHeight = bannerHeight;
 }
 
 void handleIncomingMessage(const char* text, size_t length) {
