@@ -20,19 +20,25 @@ struct NamedScene {
   SceneFactory create;
 };
 
+// Each scene class under the name it declares for traces and scenarios.
+template <class T>
+constexpr NamedScene named() {
+  return {T::kSceneName, &T::createScene};
+}
+
 constexpr NamedScene kScenes[] = {
-    {"Policy", &Policy::createScene},
-    {"Splash", &Splash::createScene},
-    {"MainMenu", &MainMenu::createScene},
-    {"GamePlaySceneSelection", &GamePlaySceneSelection::createScene},
-    {"GamePlaySceneDressUp", &GamePlaySceneDressUp::createScene},
-    {"GamePlaySceneDressUp2", &GamePlaySceneDressUp2::createScene},
-    {"GamePlaySceneDressUp3", &GamePlaySceneDressUp3::createScene},
-    {"GamePlaySceneDressUp4", &GamePlaySceneDressUp4::createScene},
-    {"GamePlaySceneShopping", &GamePlaySceneShopping::createScene},
-    {"GamePlaySceneCakeMaking", &GamePlaySceneCakeMaking::createScene},
-    {"GamePlayScenePuzzle", &GamePlayScenePuzzle::createScene},
-    {"GamePlayScenePayment", &GamePlayScenePayment::createScene},
+    named<Policy>(),
+    named<Splash>(),
+    named<MainMenu>(),
+    named<GamePlaySceneSelection>(),
+    named<GamePlaySceneDressUp>(),
+    named<GamePlaySceneDressUp2>(),
+    named<GamePlaySceneDressUp3>(),
+    named<GamePlaySceneDressUp4>(),
+    named<GamePlaySceneShopping>(),
+    named<GamePlaySceneCakeMaking>(),
+    named<GamePlayScenePuzzle>(),
+    named<GamePlayScenePayment>(),
 };
 
 std::map<std::string, SceneFactory>& added() {

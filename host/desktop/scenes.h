@@ -11,7 +11,7 @@ namespace host {
 
 using SceneFactory = eng::Scene* (*)();
 
-// The factory of a layer class name ("GamePlaySceneShopping"), or nullptr when the name is unknown.
+// The factory of a scene by its declared name ("GamePlaySceneShopping"), or nullptr when the name is unknown.
 SceneFactory sceneFactory(const std::string& name);
 
 // Adds (or replaces) a name of one's own, for test scenes of the test suite.

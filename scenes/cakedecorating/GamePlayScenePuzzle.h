@@ -11,6 +11,7 @@
 
 class GamePlayScenePuzzle : public loadAd {
  public:
+  static constexpr const char* kSceneName = "GamePlayScenePuzzle";
   static constexpr int kCustomers = 3;
   static constexpr int kItems = 4;  // cakes, creams and toppings each
 

@@ -11,6 +11,7 @@
 
 class GamePlaySceneCakeMaking : public loadAd {
  public:
+  static constexpr const char* kSceneName = "GamePlaySceneCakeMaking";
   static constexpr int kSteps = 7;
   static constexpr int kGroups = 5;
   static constexpr int kDecorationsPerGroup = 6;

@@ -16,6 +16,7 @@
 
 class GamePlayScenePayment : public loadAd {
  public:
+  static constexpr const char* kSceneName = "GamePlayScenePayment";
   static constexpr int kKeyChoices = 5;
   static constexpr int kSlotChips = 4;
   static constexpr int kButtons = 4;

@@ -15,6 +15,7 @@
 
 class GamePlaySceneShopping : public loadAd {
  public:
+  static constexpr const char* kSceneName = "GamePlaySceneShopping";
   static constexpr int kBinItems = 4;
   static constexpr int kTools = 2;  // 0 the wiper, 1 the towel
   static constexpr int kFruits = 4;
