@@ -8,7 +8,6 @@
 #include "engine/widgets.h"
 #include "front_testing.h"
 #include "scenes/front/MainMenu.h"
-#include "scenes/front/Splash.h"
 
 namespace {
 
@@ -22,10 +21,6 @@ class FrontLaunch : public FrontTest {
   void launch() {
     android_app_init();
     appDelegate()->applicationDidFinishLaunching();
-  }
-  template <class T>
-  T* layer() {
-    return static_cast<T*>(eng::director().runningScene()->children().at(0));
   }
 };
 
@@ -64,8 +59,8 @@ TEST_F(FrontLaunch, SplashResetsThePromotionDataAndStepsItsBarToTheMainMenu) {
   EXPECT_EQ(writes, splashWrites);
 
   // One step of 1.5 % at once and one every 0.1 s after it.
-  Splash* splash = layer<Splash>();
-  ASSERT_NE(splash->loadingBarTop, nullptr);
+  auto* bar = nodeAs<eng::LoadingBar>("LoadingBar_0");
+  ASSERT_NE(bar, nullptr);
   struct Step {
     double after;  // seconds since the splash was built
     float percent;
@@ -74,7 +69,7 @@ TEST_F(FrontLaunch, SplashResetsThePromotionDataAndStepsItsBarToTheMainMenu) {
   double built = eng::director().time();
   for (const Step& s : steps) {
     wait(s.after - (eng::director().time() - built));
-    EXPECT_FLOAT_EQ(splash->loadingBarTop->percent(), s.percent) << s.after;
+    EXPECT_FLOAT_EQ(bar->percent(), s.percent) << s.after;
   }
   EXPECT_EQ(running(), "Splash");
   wait(0.1);
@@ -90,11 +85,12 @@ TEST_F(FrontLaunch, SplashEndsFromAnOddStartValue) {
   launch();
   wait(0.4);
   ASSERT_EQ(running(), "Splash");
-  Splash* splash = layer<Splash>();
-  splash->loadingBarTop->setPercent(1.2f);  // 66 more steps: the 66th reaches 100.2, clamped to 100
+  auto* bar = nodeAs<eng::LoadingBar>("LoadingBar_0");
+  ASSERT_NE(bar, nullptr);
+  bar->setPercent(1.2f);  // 66 more steps: the 66th reaches 100.2, clamped to 100
   wait(6.5);
   EXPECT_EQ(running(), "Splash");
-  EXPECT_NEAR(splash->loadingBarTop->percent(), 98.7f, 1e-3);
+  EXPECT_NEAR(bar->percent(), 98.7f, 1e-3);
   wait(0.1);
   EXPECT_EQ(running(), "MainMenu");
 }
@@ -137,29 +133,29 @@ TEST_F(FrontMainMenu, IntroAndGirlLoopRunAtTheirTimes) {
 }
 
 TEST_F(FrontMainMenu, TitleAnswersATapOnlyOnceTheIntroHasEnded) {
-  MainMenu* m = menu();
+  menu();
   wait(2);
   mark();
-  tap(m->titleNode);
+  tap("title");
   EXPECT_FALSE(saw("effect welcome.mp3"));
   wait(1.2);
   mark();
-  tap(m->titleNode);
+  tap("title");
   EXPECT_EQ(lines(),
             (std::vector<std::string>{"pause title 70", "effect welcome.mp3", "anim title onTouch"}));
   mark();
-  tap(m->titleNode);  // the reaction is still running
+  tap("title");  // the reaction is still running
   wait(1.4);
-  tap(m->titleNode);
+  tap("title");
   EXPECT_EQ(count("anim title onTouch"), 1);
   EXPECT_EQ(count("effect welcome.mp3"), 1);
 }
 
 TEST_F(FrontMainMenu, MoreGamesOpensTheStoreAndTheMenuGoesOn) {
-  MainMenu* m = menu();
+  menu();
   wait(0.5);
   mark();
-  tap(m->moreGamesButton);
+  tap("moreFun");
   EXPECT_EQ(lines(), (std::vector<std::string>{"stop-effects", "effect sounds/selection.mp3",
                                                "url market://search?q=pub:Pebblewick"}));
   wait(1.0);
@@ -168,10 +164,11 @@ TEST_F(FrontMainMenu, MoreGamesOpensTheStoreAndTheMenuGoesOn) {
 }
 
 TEST_F(FrontMainMenu, PlayRunsItsTenStepsInOrderAndOnlyOnce) {
-  MainMenu* m = menu();
+  menu();
   wait(0.5);
   mark();
-  tap(m->playButton);
+  eng::Vec2 play = point("playBtn");
+  tap(play);
   const std::vector<std::string> expected = {
       "stop-effects",
       "effect sounds/selection.mp3",
@@ -190,13 +187,13 @@ TEST_F(FrontMainMenu, PlayRunsItsTenStepsInOrderAndOnlyOnce) {
             expected);
   EXPECT_EQ(got.at(expected.size()), "store touchState=true");  // the selection's base chain
   EXPECT_TRUE(saw("scene GamePlaySceneSelection"));
-  tap(m->playButton);  // during the fade: every listener is gone
+  tap(play);  // during the fade: every listener is gone
   EXPECT_EQ(count(sent("showAd")), 1);
   EXPECT_EQ(count("scene GamePlaySceneSelection"), 1);
 }
 
 TEST_F(FrontMainMenu, TapsAreIgnoredWhileTheLockIsOffOrThePrivacyWindowIsOpen) {
-  MainMenu* m = menu();
+  menu();
   wait(0.5);
   struct Case {
     const char* key;
@@ -205,13 +202,13 @@ TEST_F(FrontMainMenu, TapsAreIgnoredWhileTheLockIsOffOrThePrivacyWindowIsOpen) {
   for (const Case& c : {Case{keys::isAdShowing, true}, Case{keys::touchState, false}}) {
     eng::store().setBool(c.key, c.value);
     mark();
-    tap(m->playButton);
-    tap(m->moreGamesButton);
+    tap("playBtn");
+    tap("moreFun");
     EXPECT_FALSE(saw(sent("showAd"))) << c.key;
     EXPECT_FALSE(saw("url market://search?q=pub:Pebblewick")) << c.key;
     eng::store().setBool(c.key, !c.value);
   }
-  tap(m->playButton);
+  tap("playBtn");
   EXPECT_TRUE(saw(sent("showAd")));
 }
 
@@ -219,10 +216,8 @@ TEST_F(FrontMainMenu, BackdropPaintsTheBannerStripBlack) {
   eng::store().setBool(keys::scaleY, true);
   eng::store().setInt(keys::adData, 64);
   MainMenu* m = menu();
-  ASSERT_NE(m->bannerBackdrop, nullptr);
-  EXPECT_EQ(m->bannerBackdrop->name(), "bannerBackdrop");
   EXPECT_FLOAT_EQ(m->scaleY(), 0.9f);
-  eng::Rect box = m->bannerBackdrop->worldBoundingBox();
+  eng::Rect box = node("bannerBackdrop")->worldBoundingBox();
   EXPECT_NEAR(box.origin.y, 576, 0.01);  // the top of the squeezed design area
   EXPECT_GE(box.size.width, 960);
   EXPECT_GE(box.origin.y + box.size.height, 640);
