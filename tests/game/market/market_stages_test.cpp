@@ -10,6 +10,7 @@
 
 namespace {
 
+using game_testing::kFrame;
 using market_testing::MarketTest;
 
 // Fruits in placing order with `last` placed last.
@@ -45,11 +46,12 @@ class MarketStagesTest : public MarketTest {
 
 TEST_F(MarketStagesTest, OpeningKeepsEveryItemDisabledUntil6833Seconds) {
   GamePlaySceneShopping* market = start();
-  frames(203);
-  down(point("fruit1"));  // frame 204, 6.8 s
+  // The opening sequence is run with the scene and first stepped, taking no time, in frame 1.
+  frames(204);
+  down(point("fruit1"));  // frame 205, 6.8 s into the sequence
   EXPECT_FALSE(market->binItemDragged[0]);
   EXPECT_FALSE(saw("effect sounds/selection.mp3"));
-  up(point("fruit1"));  // frame 205: the stage opens in this frame
+  up(point("fruit1"));  // frame 206: the stage opens in this frame
   for (bool enabled : market->binItemEnabled) EXPECT_TRUE(enabled);
   down(point("fruit1"));
   EXPECT_TRUE(market->binItemDragged[0]);
@@ -57,7 +59,7 @@ TEST_F(MarketStagesTest, OpeningKeepsEveryItemDisabledUntil6833Seconds) {
                                                   {"effect sounds/collection/speaking/start.mp3", 4.333},
                                                   {"anim girl ani1", 5.333},
                                                   {"anim shopping indication", 5.833}};
-  for (const auto& [line, at] : steps) EXPECT_NEAR(timeOf(line), at, 1.0 / 30) << line;
+  for (const auto& [line, at] : steps) EXPECT_NEAR(timeOf(line), kFrame + at, 1e-3) << line;
 }
 
 TEST_F(MarketStagesTest, TwoOverlappingBinItemsFollowOneFinger) {
@@ -202,7 +204,8 @@ TEST_F(MarketStagesTest, SecondCustomerOpensFourSecondsAfterTheSixthItem) {
   }
   ASSERT_GE(gaveAt, 0);
   up(to);
-  wait(gaveAt + 4 - 1.0 / 30 - eng::director().time());
+  // The completion sequence, run from the give, starts its clock a frame later.
+  wait(gaveAt + kFrame + 4 - 1.0 / 30 - eng::director().time());
   EXPECT_FALSE(market->secondCustomerItemEnabled[0]);
   frames(1);
   for (int k : {0, 1, 3}) EXPECT_TRUE(market->secondCustomerItemEnabled[k]) << "fr" << k + 1;
