@@ -3,8 +3,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/loadAd.h"
+#include "engine/action.h"
 #include "engine/events.h"
 #include "engine/timeline.h"
 #include "scenes/frame/ActivityFrame.h"
@@ -16,6 +18,14 @@ class GamePlaySceneCakeMaking : public loadAd {
   static constexpr int kDecorationsPerGroup = 6;
   static constexpr int kPlateLayers = 7;
 
+  // Step state: a drag step may start / its item is held.
+  struct State {
+    bool stepEnabled[kSteps] = {};
+    bool stepDragging[kSteps] = {};
+    bool ovenEnabled = false;
+    int decorationNumber = 0;  // place in its grid (from 0) of the last decoration tapped
+  };
+
   static eng::Scene* createScene();
   static GamePlaySceneCakeMaking* create();
   GamePlaySceneCakeMaking();
@@ -23,19 +33,13 @@ class GamePlaySceneCakeMaking : public loadAd {
   void onEnterStage() override;
   void onEntered() override;
   void onScreenShot(bool succeeded, const std::string& path);
-
-  // Step state: a drag step may start / its item is held.
-  bool stepEnabled[kSteps] = {};
-  bool stepDragging[kSteps] = {};
-  bool ovenEnabled = false;
-  int decorationNumber = 0;  // place in its grid (from 0) of the last decoration tapped
-
-  // One entry of a baking sequence (defined with the tables).
-  struct BakingEntry;
+  const State& state() const { return state_; }
 
  private:
-  eng::ActionPtr sequenceOf(const BakingEntry* entries, size_t count, int stepToEnable);
-  eng::ActionPtr entryAction(const BakingEntry& entry, int stepToEnable);
+  std::vector<eng::TimedStep> successSteps(int step);
+  std::vector<eng::TimedStep> ovenSteps();
+  void openStep(int step);
+  void play(const char* animation) { sceneTimeline->play(animation, false); }
   void lookUpNodes();
   bool touchBegan(eng::Touch& touch);
   void touchMoved(eng::Touch& touch);
@@ -46,9 +50,11 @@ class GamePlaySceneCakeMaking : public loadAd {
   void tryDecorations(eng::Vec2 p);
   void decorate(int group, int index, eng::Vec2 p);
   void succeed(int step);
+  void letGo(int step);
   void explode();
 
   ActivityFrame frame;
+  State state_;
   eng::Node* root = nullptr;
   std::unique_ptr<eng::Timeline> sceneTimeline, girlTimeline, buttonsTimeline;
   eng::Node* girl = nullptr;
