@@ -303,23 +303,25 @@ bool ActivityFrame::tryNext(Vec2 p) {
   return true;
 }
 
-void ActivityFrame::goHome() {
+// What home and next do first: no sound, touch or step of this scene goes on into the fade.
+void ActivityFrame::leave() {
   layer->stopAllEffect();
   layer->playEffect(kSelectionSound, false);
   layer->stopAllActions();
+  if (onLeave) onLeave();
   eng::director().dispatcher().removeAllListeners();
   if (config.leaveDisablesTouch) layer->disableSceneTouch();
+}
+
+void ActivityFrame::goHome() {
+  leave();
   if (config.homeStoresPaymentRecived) eng::store().setBool(keys::paymentRecived, false);
   if (config.homeScene) layer->runScene(config.homeScene());
 }
 
 void ActivityFrame::goNext() {
   if (!config.hasNext || !config.nextScene) return;
-  layer->stopAllEffect();
-  layer->playEffect(kSelectionSound, false);
-  layer->stopAllActions();
-  eng::director().dispatcher().removeAllListeners();
-  if (config.leaveDisablesTouch) layer->disableSceneTouch();
+  leave();
   if (config.nextInterstitial) layer->loadInterAd(layer, nullptr);
   // Both fade for 0.5 s; the dress-up scenes name theirs after the interstitial they have just asked for.
   if (config.buttonSprites) {

@@ -131,9 +131,13 @@ class ActivityFrame {
   eng::Sprite* cardCross = nullptr;
   eng::Sprite* cardSave = nullptr;
   bool cameraEnabled = false;
+  // The scene's own steps on leaving, right after the layer's actions stop: actions it runs on other nodes
+  // whose call-backs must not reach the fade.
+  std::function<void()> onLeave;
 
  private:
   eng::Node* lookUp(const char* name);
+  void leave();
   void setButtonsVisible(bool visible);
   void keep(eng::Ref* ref);
   void startCapture();
