@@ -73,6 +73,9 @@ constexpr int kRootZ = 1, kIconZ = 2;
 constexpr int kPulseTag = 9101;  // the pulse of the root's "btn0" and "btn1" after a choice
 
 constexpr float kWalkDelaySeconds = 4.333f, kWalkSeconds = 3;
+// The character's and the buttons' animations, from the start of the intro popup.
+constexpr double kWalkingAt = ActivityFrame::kIntroSeconds, kWalkEndAt = kWalkingAt + kWalkSeconds;
+constexpr double kButtonsComeAt = kWalkEndAt + 0.5, kButtonsIdleAt = kButtonsComeAt + 1.5;
 
 // The expression sounds, each after its wait, repeated for as long as the scene runs.
 struct Expression {
@@ -120,6 +123,10 @@ bool DressUpScene::init() {
   lookUpNodes();
   frame.build(root, character);
   makeIcons();
+  // A flight still under way on leaving would dress the character and voice it during the fade.
+  frame.onLeave = [this] {
+    for (eng::Sprite* flyer : flying) flyer->stopAllActions();
+  };
   return true;
 }
 
@@ -200,16 +207,17 @@ void DressUpScene::onEntered() {
   loadAd::onEntered();
   stopAllEffect();
   walkIn();
-  // The walk-in and the buttons follow the intro in the same sequence, so its waits pass on their leftover
-  // time.
-  using eng::call;
-  runAction(eng::seq(frame.introAction(nullptr), call([this] { characterTimeline->play("walking", true); }),
-                     eng::delay(3), call([this] { characterTimeline->play("walkEnd", false); }),
-                     eng::delay(0.5f), call([this] { characterTimeline->play("ani1", true); }),
-                     call([this] { buttonsTimeline->play("animation1", false); }), eng::delay(1.5f),
-                     call([this] { buttonsTimeline->play("animation2", true); })));
+  std::vector<eng::TimedStep> steps = frame.introSteps(nullptr);
+  steps.push_back({kWalkingAt, [this] { characterTimeline->play("walking", true); }});
+  steps.push_back({kWalkEndAt, [this] { characterTimeline->play("walkEnd", false); }});
+  steps.push_back({kButtonsComeAt, [this] {
+                     characterTimeline->play("ani1", true);
+                     buttonsTimeline->play("animation1", false);
+                   }});
+  steps.push_back({kButtonsIdleAt, [this] { buttonsTimeline->play("animation2", true); }});
+  runAction(eng::at(std::move(steps)));
   startExpressions();
-  runAction(call([this] {
+  runAction(eng::call([this] {
     for (bool& enabled : categoryEnabled) enabled = true;
   }));
 }
