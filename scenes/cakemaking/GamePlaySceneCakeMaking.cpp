@@ -13,8 +13,7 @@ constexpr const char* kSelection = "sounds/selection.mp3";
 constexpr const char* kCompletion = "sounds/completion.mp3";
 constexpr const char* kPouring = "sounds/CakeMaking/pouring-sounds (1).wav";
 constexpr float kReturnSeconds = 0.4f;
-constexpr double kHintAgainSeconds = 0.5;  // after the let-go: the glide home and 0.1 s more
-constexpr int kReturnTag = 0x7c1;  // the glide home and its hint, stopped when the item is picked again
+constexpr float kHintDelaySeconds = 0.1f;  // after the glide home, before the hint plays again
 constexpr int kOvenFrame = 1811;
 constexpr int kDecorationButtonsFrame = 2000;
 constexpr const char* kOvenHint = "handArrowMove8";
@@ -97,7 +96,7 @@ eng::Scene* GamePlaySceneCakeMaking::createScene() { return createSceneWith<Game
 
 GamePlaySceneCakeMaking* GamePlaySceneCakeMaking::create() { return createLayer<GamePlaySceneCakeMaking>(); }
 
-GamePlaySceneCakeMaking::GamePlaySceneCakeMaking() : frame(this, kFrame) {}
+GamePlaySceneCakeMaking::GamePlaySceneCakeMaking() : frame(this, kFrame), items(frame) {}
 
 bool GamePlaySceneCakeMaking::init() {
   if (!loadAd::init()) return false;
@@ -129,6 +128,30 @@ void GamePlaySceneCakeMaking::lookUpNodes() {
     }
   }
   for (int l = 0; l < kPlateLayers; ++l) plateLayers[l] = plate->need("item" + std::to_string(l + 1));
+  for (int s = 0; s < kSteps; ++s) addStepRow(s);
+}
+
+// A step's item: picking it ends its hint; let go short of its drop zone it glides home and the hint plays
+// again.
+void GamePlaySceneCakeMaking::addStepRow(int s) {
+  const DragStep& step = kDragSteps[s];
+  DragItem row;
+  row.node = stepNodes[s];
+  row.home = step.home;
+  row.homeSeconds = kReturnSeconds;
+  row.onPick = [this, &step] { sceneTimeline->gotoFrameAndPause(step.pickFrame); };
+  row.dropTest = [this, s](Vec2) {
+    return stepNodes[s]->boundingBox().intersects(dropZones[s]->boundingBox());
+  };
+  row.onDrop = [this, s] { succeed(s); };
+  row.onRelease = [this] { stopAllEffect(); };
+  row.afterHome = [this, &step] {
+    std::vector<eng::ActionPtr> steps;
+    steps.push_back(eng::delay(kHintDelaySeconds));
+    steps.push_back(eng::call([this, &step] { sceneTimeline->play(step.hint, true); }));
+    return steps;
+  };
+  items.add(std::move(row));
 }
 
 void GamePlaySceneCakeMaking::onEnterStage() {
@@ -169,8 +192,8 @@ void GamePlaySceneCakeMaking::onEntered() {
 // The hint of a step, looped, and the step opened; after the last drag step the oven's.
 void GamePlaySceneCakeMaking::openStep(int step) {
   sceneTimeline->play(step < kSteps ? kDragSteps[step].hint : kOvenHint, true);
-  if (step < kSteps) state_.stepEnabled[step] = true;
-  if (step == kSteps) state_.ovenEnabled = true;
+  if (step < kSteps) items[step].enabled = true;
+  if (step == kSteps) ovenEnabled_ = true;
 }
 
 // What each drag step does once its item has reached its place; its last entry opens the next step.
@@ -258,7 +281,7 @@ bool GamePlaySceneCakeMaking::touchBegan(eng::Touch& touch) {
   if (frame.tryHome(p) || frame.tryNext(p)) return false;
   frame.tryCardCross(world);
   frame.tryCardSave(world);
-  pickUpSteps(p);
+  for (int s = 0; s < kSteps; ++s) items.pick(s, p);
   tryOven(p);
   tryDecorationButtons(world);
   tryDecorations(p);
@@ -266,21 +289,11 @@ bool GamePlaySceneCakeMaking::touchBegan(eng::Touch& touch) {
   return true;
 }
 
-void GamePlaySceneCakeMaking::pickUpSteps(eng::Vec2 p) {
-  for (int s = 0; s < kSteps; ++s) {
-    if (!state_.stepEnabled[s] || !stepNodes[s]->boundingBox().contains(p)) continue;
-    playEffect(kSelection, false);
-    stepNodes[s]->stopActionByTag(kReturnTag);
-    sceneTimeline->gotoFrameAndPause(kDragSteps[s].pickFrame);
-    state_.stepDragging[s] = true;
-  }
-}
-
 bool GamePlaySceneCakeMaking::tryOven(eng::Vec2 p) {
-  if (!state_.ovenEnabled || !ovenButton->boundingBox().contains(p)) return false;
+  if (!ovenEnabled_ || !ovenButton->boundingBox().contains(p)) return false;
   playEffect(kSelection, false);
   sceneTimeline->gotoFrameAndPause(kOvenFrame);
-  state_.ovenEnabled = false;
+  ovenEnabled_ = false;
   runAction(eng::at(ovenSteps()));
   return true;
 }
@@ -318,7 +331,7 @@ void GamePlaySceneCakeMaking::decorate(int group, int index, eng::Vec2 p) {
   Node* copy = flyingCopies[group];
   Node* layer = plateLayers[group];
   copy->setPosition(p);
-  state_.decorationNumber = index;
+  decorationNumber_ = index;
   std::string image = decorationImage(group, index + 1);
   copy->runAction(spawn(seq(moveTo(kFlySeconds, g.cakePlace), moveTo(kParkSeconds, g.parked)),
                         at({{0,
@@ -346,16 +359,11 @@ void GamePlaySceneCakeMaking::touchMoved(eng::Touch& touch) {
   eng::Vec2 p = convertToNodeSpace(touch.location());
   frame.burstMove(p);
   frame.eyeFollow(frame.config.eyeFactorMoved, p);
-  for (int s = 0; s < kSteps; ++s) {
-    if (!state_.stepEnabled[s] || !state_.stepDragging[s]) continue;
-    stepNodes[s]->setPosition(p);
-    frame.burstStop();
-    if (stepNodes[s]->boundingBox().intersects(dropZones[s]->boundingBox())) succeed(s);
-  }
+  items.followAll(p);
 }
 
 void GamePlaySceneCakeMaking::succeed(int step) {
-  state_.stepEnabled[step] = state_.stepDragging[step] = false;
+  items[step].enabled = items[step].dragged = false;
   play(kDragSteps[step].success);
   runAction(eng::at(successSteps(step)));
 }
@@ -363,21 +371,7 @@ void GamePlaySceneCakeMaking::succeed(int step) {
 void GamePlaySceneCakeMaking::touchEnded(eng::Touch&) {
   frame.burstStop();
   frame.eyesBack();
-  for (int s = 0; s < kSteps; ++s) {
-    if (state_.stepDragging[s]) letGo(s);
-  }
-}
-
-// Let go short of its drop zone: the item glides home and its hint plays again.
-void GamePlaySceneCakeMaking::letGo(int s) {
-  stopAllEffect();
-  state_.stepDragging[s] = false;
-  const char* hint = kDragSteps[s].hint;
-  eng::ActionPtr back =
-      eng::spawn(eng::moveTo(kReturnSeconds, kDragSteps[s].home),
-                 eng::at({{kHintAgainSeconds, [this, hint] { sceneTimeline->play(hint, true); }}}));
-  back->setTag(kReturnTag);
-  stepNodes[s]->runAction(std::move(back));
+  items.releaseAll();
 }
 
 void GamePlaySceneCakeMaking::onScreenShot(bool succeeded, const std::string& path) {

@@ -10,6 +10,7 @@
 #include "engine/events.h"
 #include "engine/timeline.h"
 #include "scenes/frame/ActivityFrame.h"
+#include "scenes/frame/DragItems.h"
 
 class GamePlaySceneCakeMaking : public loadAd {
  public:
@@ -18,14 +19,6 @@ class GamePlaySceneCakeMaking : public loadAd {
   static constexpr int kDecorationsPerGroup = 6;
   static constexpr int kPlateLayers = 7;
 
-  // Step state: a drag step may start / its item is held.
-  struct State {
-    bool stepEnabled[kSteps] = {};
-    bool stepDragging[kSteps] = {};
-    bool ovenEnabled = false;
-    int decorationNumber = 0;  // place in its grid (from 0) of the last decoration tapped
-  };
-
   static eng::Scene* createScene();
   static GamePlaySceneCakeMaking* create();
   GamePlaySceneCakeMaking();
@@ -33,28 +26,33 @@ class GamePlaySceneCakeMaking : public loadAd {
   void onEnterStage() override;
   void onEntered() override;
   void onScreenShot(bool succeeded, const std::string& path);
-  const State& state() const { return state_; }
+  // What tests may read of the play: a drag step's row (enabled: the step may start, dragged: its item is
+  // held), the oven button's flag, the place in its grid (from 0) of the last decoration tapped.
+  const DragItem& step(int s) const { return items[s]; }
+  bool ovenEnabled() const { return ovenEnabled_; }
+  int decorationNumber() const { return decorationNumber_; }
 
  private:
   std::vector<eng::TimedStep> successSteps(int step);
   std::vector<eng::TimedStep> ovenSteps();
   void openStep(int step);
+  void addStepRow(int step);
   void play(const char* animation) { sceneTimeline->play(animation, false); }
   void lookUpNodes();
   bool touchBegan(eng::Touch& touch);
   void touchMoved(eng::Touch& touch);
   void touchEnded(eng::Touch& touch);
-  void pickUpSteps(eng::Vec2 p);
   bool tryOven(eng::Vec2 p);
   void tryDecorationButtons(eng::Vec2 world);
   void tryDecorations(eng::Vec2 p);
   void decorate(int group, int index, eng::Vec2 p);
   void succeed(int step);
-  void letGo(int step);
   void explode();
 
   ActivityFrame frame;
-  State state_;
+  DragItems items;  // one row a drag step, in table order
+  bool ovenEnabled_ = false;
+  int decorationNumber_ = 0;
   eng::Node* root = nullptr;
   std::unique_ptr<eng::Timeline> sceneTimeline, girlTimeline, buttonsTimeline;
   eng::Node* girl = nullptr;
