@@ -76,7 +76,7 @@ eng::Scene* GamePlayScenePuzzle::createScene() { return createSceneWith<GamePlay
 
 GamePlayScenePuzzle* GamePlayScenePuzzle::create() { return createLayer<GamePlayScenePuzzle>(); }
 
-GamePlayScenePuzzle::GamePlayScenePuzzle() : frame(this, kFrame) {}
+GamePlayScenePuzzle::GamePlayScenePuzzle() : frame(this, kFrame), items(frame) {}
 
 bool GamePlayScenePuzzle::init() {
   if (!loadAd::init()) return false;
@@ -89,7 +89,7 @@ bool GamePlayScenePuzzle::init() {
     for (auto& timeline : customerTimelines[c]) timeline = eng::Timeline::load(kCustomerTable[c].file);
   }
   lookUpNodes();
-  buildRoles();
+  addRows();
   frame.build(root, nullptr);
   return true;
 }
@@ -118,39 +118,91 @@ void GamePlayScenePuzzle::lookUpNodes() {
   drawnHand = root->need("hand");
 }
 
-// The roles in the order of their indices (puzzle::role): per group its flags, nodes and start places; an
-// ordered role takes the item its customer orders.
-void GamePlayScenePuzzle::buildRoles() {
+// The rows in the order of their indices (puzzle::role): per group its nodes and start places; an ordered
+// row takes the item its customer orders.
+void GamePlayScenePuzzle::addRows() {
   struct Source {
     Group group;
-    bool* enabled;
-    bool* dragged;
     eng::Node** nodes;
     const Vec2* homes;
-    int Customer::*ordered;  // null: the role's index is the item's
+    int Customer::*ordered;  // null: the row's index is the item's
   };
-  State& s = state_;
   const Source sources[] = {
-      {Group::SpareCake, s.spareCakeEnabled, s.spareCakeDragged, cakes, kCakeHomes, nullptr},
-      {Group::SpareCream, s.spareCreamEnabled, s.spareCreamDragged, creams, kCreamHomes, nullptr},
-      {Group::SpareTopping, s.spareToppingEnabled, s.spareToppingDragged, toppings, kToppingHomes, nullptr},
-      {Group::OrderedCake, s.orderedCakeEnabled, s.orderedCakeDragged, cakes, kCakeHomes, &Customer::cake},
-      {Group::OrderedCream, s.orderedCreamEnabled, s.orderedCreamDragged, creams, kCreamHomes,
-       &Customer::cream},
-      {Group::OrderedTopping, s.orderedToppingEnabled, s.orderedToppingDragged, toppings, kToppingHomes,
-       &Customer::topping},
-      {Group::BigCake, s.bigCakeEnabled, s.bigCakeDragged, bigCakes, kBigCakeHomes, nullptr},
-      {Group::Box, s.boxEnabled, s.boxDragged, boxes, kBoxHomes, nullptr},
+      {Group::SpareCake, cakes, kCakeHomes, nullptr},
+      {Group::SpareCream, creams, kCreamHomes, nullptr},
+      {Group::SpareTopping, toppings, kToppingHomes, nullptr},
+      {Group::OrderedCake, cakes, kCakeHomes, &Customer::cake},
+      {Group::OrderedCream, creams, kCreamHomes, &Customer::cream},
+      {Group::OrderedTopping, toppings, kToppingHomes, &Customer::topping},
+      {Group::BigCake, bigCakes, kBigCakeHomes, nullptr},
+      {Group::Box, boxes, kBoxHomes, nullptr},
   };
-  roles.clear();
   for (const Source& source : sources) {
     bool spare = static_cast<int>(source.group) < kSpareGroups;
     for (int i = 0; i < (spare ? kItems : kCustomers); ++i) {
       int item = source.ordered ? kCustomerTable[i].*source.ordered : i;
       int cream = source.nodes == creams ? item : -1;
-      roles.push_back({source.group, spare ? -1 : i, &source.enabled[i], &source.dragged[i],
-                       source.nodes[item], source.homes[item], cream});
+      addRow(source.group, spare ? -1 : i, source.nodes[item], source.homes[item], cream);
     }
+  }
+}
+
+// One item in one role (customer -1 for a spare): a cream raises its stand with it; a release stops every
+// effect and, for an ordered cream, the rubbing.
+void GamePlayScenePuzzle::addRow(Group group, int customer, eng::Node* node, Vec2 home, int cream) {
+  DragItem row;
+  row.node = node;
+  row.home = home;
+  row.homeSeconds = kMoveSeconds;
+  // Raised here rather than through pickedZ: equal z-orders draw in the order they were set, so the item is
+  // raised before its stand, as the game always did.
+  row.onPick = [this, node, group, customer, cream] {
+    node->setLocalZOrder(kHeldZ);
+    if (cream >= 0) {
+      for (eng::Node* part : stands[cream]) part->setLocalZOrder(kHeldZ);
+    }
+    pickExtras(group, customer);
+  };
+  // The spare "cake1" would play "sounds/pzzle/.mp3" here, a path without a file name: nothing is played.
+  row.onRelease = [this, group, cream] {
+    stopAllEffect();
+    if (group != Group::OrderedCream) return;
+    if (auto* system = creamParticle(cream)) system->stopSystem();
+    rubSoundOn_ = false;
+  };
+  row.afterHome = [] {
+    std::vector<eng::ActionPtr> steps;
+    steps.push_back(eng::delay(kReturnWaitSeconds));
+    return steps;
+  };
+  if (customer >= 0) setDrop(row, group, customer);
+  items.add(std::move(row));
+}
+
+// What an ordered row's move does: the cream rubs over "dumm"; the others are dropped on their target.
+void GamePlayScenePuzzle::setDrop(DragItem& row, Group group, int c) {
+  if (group == Group::OrderedCream) {
+    row.onFollow = [this, c](Vec2 p) {
+      if (rubArea->boundingBox().contains(p)) rub(c);
+    };
+    return;
+  }
+  struct Drop {
+    Group group;
+    eng::Node* target;
+    void (GamePlayScenePuzzle::*step)(int customer);
+  };
+  const Drop drops[] = {{Group::OrderedCake, tray, &GamePlayScenePuzzle::cakeOnTray},
+                        {Group::OrderedTopping, bigCakes[c], &GamePlayScenePuzzle::toppingOnCake},
+                        {Group::BigCake, boxes[c], &GamePlayScenePuzzle::bigCakeInBox},
+                        {Group::Box, tray, &GamePlayScenePuzzle::boxToCustomer}};
+  for (const Drop& drop : drops) {
+    if (drop.group != group) continue;
+    eng::Node* node = row.node;
+    eng::Node* target = drop.target;
+    auto step = drop.step;
+    row.dropTest = [node, target](Vec2) { return node->boundingBox().intersects(target->boundingBox()); };
+    row.onDrop = [this, step, c] { (this->*step)(c); };
   }
 }
 
@@ -202,10 +254,9 @@ std::vector<eng::TimedStep> GamePlayScenePuzzle::openingSteps() {
              sceneTimeline->play("handArrow1", true);
              for (int i = 0; i < kItems; ++i) {
                bool ordered = i == kCustomerTable[0].cake;
-               (ordered ? state_.orderedCakeEnabled[0] : state_.spareCakeEnabled[i]) = true;
+               row(ordered ? Group::OrderedCake : Group::SpareCake, ordered ? 0 : i).enabled = true;
+               row(Group::SpareCream, i).enabled = row(Group::SpareTopping, i).enabled = true;
              }
-             for (int i = 0; i < kItems; ++i)
-               state_.spareCreamEnabled[i] = state_.spareToppingEnabled[i] = true;
            }}};
 }
 
@@ -239,98 +290,37 @@ bool GamePlayScenePuzzle::touchBegan(eng::Touch& touch) {
   eng::Vec2 p = convertToNodeSpace(touch.location());
   frame.burstAt(p);
   if (frame.tryHome(p) || frame.tryNext(p)) return false;
-  for (int r : kBeganOrder) pick(r, p);
+  for (int r : kBeganOrder) items.pick(r, p);
   // An item that this touch's picks disabled (the topping under a box) is not held by it.
-  for (Role& role : roles) {
-    if (!*role.enabled) *role.dragged = false;
+  for (int r = 0; r < items.size(); ++r) {
+    if (!items[r].enabled) items[r].dragged = false;
   }
   return true;
 }
 
-void GamePlayScenePuzzle::pick(int r, eng::Vec2 p) {
-  Role& role = roles[r];
-  if (!*role.enabled || !role.node->boundingBox().contains(p)) return;
-  playEffect(kSelection, false);
-  role.node->stopActionByTag(kReturnTag);
-  *role.dragged = true;
-  role.node->setLocalZOrder(kHeldZ);
-  if (role.cream >= 0) {
-    stands[role.cream][0]->setLocalZOrder(kHeldZ);
-    stands[role.cream][1]->setLocalZOrder(kHeldZ);
-  }
-  pickExtras(role);
-}
-
-void GamePlayScenePuzzle::pickExtras(const Role& role) {
-  if (role.customer < 0) return;
-  const Customer& c = kCustomerTable[role.customer];
+void GamePlayScenePuzzle::pickExtras(Group group, int customer) {
+  if (customer < 0) return;
+  const Customer& c = kCustomerTable[customer];
   Freeze freeze = Freeze::None;
-  if (role.group == Group::OrderedCake) freeze = c.cakePick;
-  if (role.group == Group::OrderedCream) freeze = c.creamPick;
-  if (role.group == Group::OrderedTopping) freeze = Freeze::Indication0;
-  if (role.group == Group::BigCake) freeze = c.bigCakePick;
+  if (group == Group::OrderedCake) freeze = c.cakePick;
+  if (group == Group::OrderedCream) freeze = c.creamPick;
+  if (group == Group::OrderedTopping) freeze = Freeze::Indication0;
+  if (group == Group::BigCake) freeze = c.bigCakePick;
   if (freeze == Freeze::Scene260) sceneTimeline->gotoFrameAndPause(kOrderedCakeFrame);
   if (freeze == Freeze::Indication0) indicationTimeline->gotoFrameAndPause(kHintStopFrame);
   // The box sits over a topping: while a box is held the spare toppings stay where they are.
-  if (role.group == Group::Box) {
-    for (bool& enabled : state_.spareToppingEnabled) enabled = false;
+  if (group == Group::Box) {
+    for (int i = 0; i < kItems; ++i) row(Group::SpareTopping, i).enabled = false;
   }
 }
 
 void GamePlayScenePuzzle::touchMoved(eng::Touch& touch) {
   eng::Vec2 p = convertToNodeSpace(touch.location());
   frame.burstMove(p);
-  for (int r : kMovedOrder) follow(r, p);
-}
-
-void GamePlayScenePuzzle::follow(int r, eng::Vec2 p) {
-  Role& role = roles[r];
-  if (!*role.enabled || !*role.dragged) return;
-  role.node->setPosition(p);
-  frame.burstStop();
-  int c = role.customer;
-  auto reaches = [&](eng::Node* target) {
-    return role.node->boundingBox().intersects(target->boundingBox());
-  };
-  switch (role.group) {
-    case Group::SpareCake:
-    case Group::SpareCream:
-    case Group::SpareTopping:
-      return;
-    case Group::OrderedCream:
-      if (rubArea->boundingBox().contains(p)) rub(c);
-      return;
-    case Group::OrderedCake:
-      if (reaches(tray)) cakeOnTray(c);
-      return;
-    case Group::OrderedTopping:
-      if (reaches(bigCakes[c])) toppingOnCake(c);
-      return;
-    case Group::BigCake:
-      if (reaches(boxes[c])) bigCakeInBox(c);
-      return;
-    case Group::Box:
-      if (reaches(tray)) boxToCustomer(c);
-      return;
-  }
+  items.followAll(p, kMovedOrder);
 }
 
 void GamePlayScenePuzzle::touchEnded(eng::Touch&) {
   frame.burstStop();
-  for (int r : kEndedOrder) release(r);
-}
-
-void GamePlayScenePuzzle::release(int r) {
-  Role& role = roles[r];
-  if (!*role.dragged) return;
-  stopAllEffect();
-  *role.dragged = false;
-  // The spare "cake1" would play "sounds/pzzle/.mp3" here, a path without a file name: nothing is played.
-  if (role.group == Group::OrderedCream) {
-    if (auto* system = creamParticle(role.cream)) system->stopSystem();
-    state_.rubSoundOn = false;
-  }
-  eng::ActionPtr back = eng::seq(eng::moveTo(kMoveSeconds, role.home), eng::delay(kReturnWaitSeconds));
-  back->setTag(kReturnTag);
-  role.node->runAction(std::move(back));
+  items.releaseAll(kEndedOrder);
 }

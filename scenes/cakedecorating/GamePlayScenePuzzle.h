@@ -11,24 +11,12 @@
 #include "engine/timeline.h"
 #include "scenes/cakedecorating/PuzzleTables.h"
 #include "scenes/frame/ActivityFrame.h"
+#include "scenes/frame/DragItems.h"
 
 class GamePlayScenePuzzle : public loadAd {
  public:
   static constexpr int kCustomers = puzzle::kCustomers;
   static constexpr int kItems = puzzle::kItems;
-
-  // An enabled flag means the item reacts to a touch, a dragged flag that the child holds it.
-  struct State {
-    bool spareCakeEnabled[kItems] = {}, spareCakeDragged[kItems] = {};
-    bool spareCreamEnabled[kItems] = {}, spareCreamDragged[kItems] = {};
-    bool spareToppingEnabled[kItems] = {}, spareToppingDragged[kItems] = {};
-    bool orderedCakeEnabled[kCustomers] = {}, orderedCakeDragged[kCustomers] = {};
-    bool orderedCreamEnabled[kCustomers] = {}, orderedCreamDragged[kCustomers] = {};
-    bool orderedToppingEnabled[kCustomers] = {}, orderedToppingDragged[kCustomers] = {};
-    bool bigCakeEnabled[kCustomers] = {}, bigCakeDragged[kCustomers] = {};
-    bool boxEnabled[kCustomers] = {}, boxDragged[kCustomers] = {};
-    bool rubSoundOn = false;
-  };
 
   static eng::Scene* createScene();
   static GamePlayScenePuzzle* create();
@@ -36,29 +24,22 @@ class GamePlayScenePuzzle : public loadAd {
   bool init() override;
   void onEnterStage() override;
   void onEntered() override;
-  const State& state() const { return state_; }
+  // What tests may read of the play: an item's row in one of its roles (enabled: it reacts to a touch,
+  // dragged: the child holds it; i is the item for the spare groups, the customer for the others), and
+  // whether the rubbing sound runs.
+  const DragItem& item(puzzle::Group group, int i) const { return items[puzzle::role(group, i)]; }
+  bool rubSoundOn() const { return rubSoundOn_; }
 
  private:
-  // One way an item can be held: which flags, which node, and what a drop does.
-  struct Role {
-    puzzle::Group group;
-    int customer;  // for the ordered roles
-    bool* enabled;
-    bool* dragged;
-    eng::Node* node;
-    eng::Vec2 home;
-    int cream = -1;  // index of a cream (its stand is raised with it)
-  };
-
   void lookUpNodes();
-  void buildRoles();
+  void addRows();
+  void addRow(puzzle::Group group, int customer, eng::Node* node, eng::Vec2 home, int cream);
+  void setDrop(DragItem& row, puzzle::Group group, int customer);
+  DragItem& row(puzzle::Group group, int i) { return items[puzzle::role(group, i)]; }
   bool touchBegan(eng::Touch& touch);
   void touchMoved(eng::Touch& touch);
   void touchEnded(eng::Touch& touch);
-  void pick(int role, eng::Vec2 p);
-  void follow(int role, eng::Vec2 p);
-  void release(int role);
-  void pickExtras(const Role& role);
+  void pickExtras(puzzle::Group group, int customer);
   void rub(int customer);
   bool growLayer(int customer);
   void completeCream(int customer);
@@ -87,7 +68,8 @@ class GamePlayScenePuzzle : public loadAd {
   std::vector<eng::TimedStep> openingSteps();
 
   ActivityFrame frame;
-  State state_;
+  DragItems items;  // one row a role, in the order of puzzle::role
+  bool rubSoundOn_ = false;
   eng::Node* root = nullptr;
   std::unique_ptr<eng::Timeline> sceneTimeline, indicationTimeline;
   std::unique_ptr<eng::Timeline> customerTimelines[kCustomers][2];
@@ -105,5 +87,4 @@ class GamePlayScenePuzzle : public loadAd {
   eng::Node* rubArea = nullptr;
   eng::Node* indication = nullptr;
   eng::Node* drawnHand = nullptr;
-  std::vector<Role> roles;
 };

@@ -10,7 +10,7 @@ using namespace puzzle;
 // ---- step 1: the ordered cake onto the tray
 void GamePlayScenePuzzle::cakeOnTray(int c) {
   using namespace eng;
-  state_.orderedCakeEnabled[c] = state_.orderedCakeDragged[c] = false;
+  row(Group::OrderedCake, c).enabled = row(Group::OrderedCake, c).dragged = false;
   cakes[kCustomerTable[c].cake]->runAction(
       spawn(moveTo(kMoveSeconds, kCakeOnTray), at({{0.4, [=] { cakeLanded(c); }},
                                                    {1.9, [=] { express(c, "breathing"); }},
@@ -27,8 +27,8 @@ void GamePlayScenePuzzle::cakeLanded(int c) {
 
 void GamePlayScenePuzzle::openCream(int c) {
   const Customer& customer = kCustomerTable[c];
-  state_.orderedCreamEnabled[c] = true;
-  state_.spareCreamEnabled[customer.cream] = false;
+  row(Group::OrderedCream, c).enabled = true;
+  row(Group::SpareCream, customer.cream).enabled = false;
   indicationTimeline->play(customer.creamHint, true);
 }
 
@@ -37,8 +37,8 @@ void GamePlayScenePuzzle::rub(int c) {
   const Customer& customer = kCustomerTable[c];
   if (customer.freezeOnRub) indicationTimeline->gotoFrameAndPause(kHintStopFrame);
   creamLayers[c]->setVisible(true);
-  if (!state_.rubSoundOn) {
-    state_.rubSoundOn = true;
+  if (!rubSoundOn_) {
+    rubSoundOn_ = true;
     playEffect(kRubbing, true);
   }
   eng::ParticleSystem* system = creamParticle(customer.cream);
@@ -65,13 +65,13 @@ void GamePlayScenePuzzle::completeCream(int c) {
   using namespace eng;
   const Customer& customer = kCustomerTable[c];
   stopAllEffect();
-  state_.rubSoundOn = false;
+  rubSoundOn_ = false;
   creamLayers[c]->setOpacity(255);
   if (auto* system = creamParticle(customer.cream)) system->stopSystem();
   playEffect(kCompletion, false);
   playEffect("sounds/spa-scene/speaking/mask.mp3", false);
   explode();
-  state_.orderedCreamEnabled[c] = state_.orderedCreamDragged[c] = false;
+  row(Group::OrderedCream, c).enabled = row(Group::OrderedCream, c).dragged = false;
   creams[customer.cream]->runAction(
       spawn(moveTo(kMoveSeconds, kCreamHomes[customer.cream]), at({{0, [=] { creamPraised(c); }},
                                                                    {0.4, [=] { express(c, "express_0"); }},
@@ -86,9 +86,9 @@ void GamePlayScenePuzzle::creamPraised(int c) {
 
 void GamePlayScenePuzzle::openTopping(int c) {
   const Customer& customer = kCustomerTable[c];
-  state_.spareCreamEnabled[customer.cream] = true;
-  state_.orderedToppingEnabled[c] = true;
-  state_.spareToppingEnabled[customer.topping] = false;
+  row(Group::SpareCream, customer.cream).enabled = true;
+  row(Group::OrderedTopping, c).enabled = true;
+  row(Group::SpareTopping, customer.topping).enabled = false;
   indicationTimeline->play(customer.toppingHint, true);
 }
 
@@ -96,7 +96,7 @@ void GamePlayScenePuzzle::openTopping(int c) {
 void GamePlayScenePuzzle::toppingOnCake(int c) {
   using namespace eng;
   int t = kCustomerTable[c].topping;
-  state_.orderedToppingEnabled[c] = state_.orderedToppingDragged[c] = false;
+  row(Group::OrderedTopping, c).enabled = row(Group::OrderedTopping, c).dragged = false;
   auto path = seq(moveTo(kMoveSeconds, kToppingAbove), moveTo(kMoveSeconds, kToppingOnCake),
                   moveTo(kMoveSeconds, kToppingHomes[t]));
   toppings[t]->runAction(spawn(std::move(path), at({{0.8, [=] { toppingLanded(c, true); }},
@@ -122,19 +122,19 @@ void GamePlayScenePuzzle::toppingLanded(int c, bool onCake) {
 void GamePlayScenePuzzle::boxComes(int c) {
   const Customer& customer = kCustomerTable[c];
   express(c, "breathing");
-  state_.spareToppingEnabled[customer.topping] = true;
+  row(Group::SpareTopping, customer.topping).enabled = true;
   sceneTimeline->play(customer.boxCome, false);
   boxes[c]->setLocalZOrder(kHeldZ);
 }
 
 void GamePlayScenePuzzle::openBigCake(int c) {
   if (kCustomerTable[c].toppingHandArrow) sceneTimeline->play("handArrow4", false);
-  state_.bigCakeEnabled[c] = true;
+  row(Group::BigCake, c).enabled = true;
 }
 
 // ---- step 4: the large cake into the box (the scene file's animation carries it in)
 void GamePlayScenePuzzle::bigCakeInBox(int c) {
-  state_.bigCakeEnabled[c] = state_.bigCakeDragged[c] = false;
+  row(Group::BigCake, c).enabled = row(Group::BigCake, c).dragged = false;
   runAction(eng::at({{0, [=] { cakeBoxed(c); }}, {1.5, [=] { openBox(c); }}}));
 }
 
@@ -148,12 +148,12 @@ void GamePlayScenePuzzle::cakeBoxed(int c) {
 void GamePlayScenePuzzle::openBox(int c) {
   express(c, "breathing");
   if (kCustomerTable[c].inBoxHandArrow) sceneTimeline->play("handArrow5", false);
-  state_.boxEnabled[c] = true;
+  row(Group::Box, c).enabled = true;
 }
 
 // ---- step 5: the box to the customer, and the next customer walks in
 void GamePlayScenePuzzle::boxToCustomer(int c) {
-  state_.boxEnabled[c] = state_.boxDragged[c] = false;
+  row(Group::Box, c).enabled = row(Group::Box, c).dragged = false;
   std::vector<eng::TimedStep> steps = {{0, [=] { boxLeaves(c); }}, {1.5, [=] { handOver(c); }}};
   if (c + 1 < kCustomers) {
     nextCustomerArrives(c + 1, steps);
@@ -164,9 +164,9 @@ void GamePlayScenePuzzle::boxToCustomer(int c) {
 }
 
 void GamePlayScenePuzzle::boxLeaves(int c) {
-  for (bool& enabled : state_.spareToppingEnabled) enabled = true;
+  for (int i = 0; i < kItems; ++i) row(Group::SpareTopping, i).enabled = true;
   sceneTimeline->play(kCustomerTable[c].boxMoveOut, false);
-  if (c + 1 < kCustomers) state_.spareCakeEnabled[kCustomerTable[c + 1].cake] = false;
+  if (c + 1 < kCustomers) row(Group::SpareCake, kCustomerTable[c + 1].cake).enabled = false;
   express(c, "express_0");
 }
 
@@ -185,7 +185,7 @@ void GamePlayScenePuzzle::nextCustomerArrives(int next, std::vector<eng::TimedSt
   steps.push_back({2.5, [=, &arrival] { walkIn(next, arrival.walkIn); }});
   steps.push_back({5.5, [=, &arrival] { greet(next, arrival.voice, arrival.popup); }});
   steps.push_back({7.0, [=, &arrival] {
-                     state_.orderedCakeEnabled[next] = true;
+                     row(Group::OrderedCake, next).enabled = true;
                      indicationTimeline->play(arrival.hint, true);
                    }});
 }

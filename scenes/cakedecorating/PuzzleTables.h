@@ -21,7 +21,6 @@ constexpr const char* kRubbing = "sounds/painting/rubbing-colours.mp3";
 
 constexpr float kMoveSeconds = 0.4f;        // every move of an item, home or onto its place
 constexpr float kReturnWaitSeconds = 0.1f;  // a released item's slide back ends with this wait
-constexpr int kReturnTag = 0x9d2;           // the slide back, stopped when the item is picked again
 constexpr int kHeldZ = 1;                   // a picked item, a cream's stand, a box that comes in
 constexpr int kIndicationZ = 5;             // the indication hints and the drawn hand above the items
 constexpr int kOrderedCakeFrame = 260;      // the scene timeline's frame that ends customer 1's first hint

@@ -5,6 +5,7 @@
 namespace {
 using cake_testing::kHalfFrame;
 using eng::Vec2;
+using G = puzzle::Group;
 
 // What each customer orders, and how many rubs complete the cream layer.
 struct Order {
@@ -25,7 +26,7 @@ class CakeDecoratingTest : public cake_testing::CakeTest {
   void SetUp() override {
     CakeTest::SetUp();
     scene = run<GamePlayScenePuzzle>();
-    ASSERT_TRUE(waitFor([&] { return scene->state().orderedCakeEnabled[0]; }));
+    ASSERT_TRUE(waitFor([&] { return scene->item(G::OrderedCake, 0).enabled; }));
   }
   // Down on the item, `count` moves between the two rubbing points, no up.
   void rub(const std::string& cream, int count) {
@@ -38,27 +39,26 @@ class CakeDecoratingTest : public cake_testing::CakeTest {
   // Serves customer c's cake (the customers before c served), and waits for the cream step.
   void openCream(int c) {
     serve(c, 1, 2);
-    ASSERT_TRUE(waitFor([&] { return scene->state().orderedCreamEnabled[c]; }));
+    ASSERT_TRUE(waitFor([&] { return scene->item(G::OrderedCream, c).enabled; }));
   }
   // Serves customer c by touch, steps `from` up to (not including) `stop` (1 cake ... 5 box).
   void serve(int c, int from = 1, int stop = 6) {
     const Order& o = kOrders[c];
-    const GamePlayScenePuzzle::State& state = scene->state();
-    const std::pair<const bool*, std::function<void()>> steps[] = {
-        {&state.orderedCakeEnabled[c], [&] { drag(o.cake, "tray"); }},
-        {&state.orderedCreamEnabled[c],
+    const std::pair<G, std::function<void()>> steps[] = {
+        {G::OrderedCake, [&] { drag(o.cake, "tray"); }},
+        {G::OrderedCream,
          [&] {
            rub(o.cream, o.rubs);
            up(kRubA);
          }},
-        {&state.orderedToppingEnabled[c], [&] { drag(o.topping, "bigCake" + std::to_string(c + 1)); }},
-        {&state.bigCakeEnabled[c],
-         [&] { drag("bigCake" + std::to_string(c + 1), "box" + std::to_string(c + 1)); }},
-        {&state.boxEnabled[c], [&] { drag("box" + std::to_string(c + 1), "tray"); }},
+        {G::OrderedTopping, [&] { drag(o.topping, "bigCake" + std::to_string(c + 1)); }},
+        {G::BigCake, [&] { drag("bigCake" + std::to_string(c + 1), "box" + std::to_string(c + 1)); }},
+        {G::Box, [&] { drag("box" + std::to_string(c + 1), "tray"); }},
     };
     for (int s = from - 1; s + 1 < stop && s < 5; ++s) {
-      const bool* open = steps[s].first;
-      ASSERT_TRUE(waitFor([open] { return *open; })) << "customer " << c + 1 << " step " << s + 1;
+      G group = steps[s].first;
+      ASSERT_TRUE(waitFor([&] { return scene->item(group, c).enabled; }))
+          << "customer " << c + 1 << " step " << s + 1;
       steps[s].second();
     }
   }
@@ -83,17 +83,17 @@ TEST_F(CakeDecoratingTest, EachCreamLayerCompletesOnItsLastRub) {
       EXPECT_FLOAT_EQ(layer->scaleY(), 0.204f);
     }
     rubMore(o.rubs - 2);
-    EXPECT_TRUE(scene->state().orderedCreamEnabled[c]) << "complete before the last rub";
+    EXPECT_TRUE(scene->item(G::OrderedCream, c).enabled) << "complete before the last rub";
     EXPECT_FALSE(saw("effect sounds/completion.mp3"));
     rubMore(1);
-    EXPECT_FALSE(scene->state().orderedCreamEnabled[c]) << "not complete on the last rub";
+    EXPECT_FALSE(scene->item(G::OrderedCream, c).enabled) << "not complete on the last rub";
     EXPECT_TRUE(saw("effect sounds/completion.mp3"));
     EXPECT_TRUE(saw("effect sounds/spa-scene/speaking/mask.mp3"));
     EXPECT_EQ(layer->opacity(), 255);
-    EXPECT_FALSE(scene->state().rubSoundOn);
+    EXPECT_FALSE(scene->rubSoundOn());
     up(kRubA);
     wait(2.5);
-    EXPECT_TRUE(scene->state().spareCreamEnabled[creamIndex[c]]) << "the cream is a spare again";
+    EXPECT_TRUE(scene->item(G::SpareCream, creamIndex[c]).enabled) << "the cream is a spare again";
     serve(c, 3);
   }
 }
@@ -121,7 +121,7 @@ TEST_F(CakeDecoratingTest, ReleasedCreamKeepsItsLayerAndRubsOnWithANewSound) {
   rub("cream3", 50);
   up(kRubA);
   EXPECT_TRUE(saw("stop-effects"));
-  EXPECT_FALSE(scene->state().rubSoundOn);
+  EXPECT_FALSE(scene->rubSoundOn());
   EXPECT_EQ(layer->opacity(), 50);
   wait(0.5);
   EXPECT_EQ(node("cream3")->position(), Vec2(700.30f, 73.64f));
@@ -151,20 +151,20 @@ TEST_F(CakeDecoratingTest, SpareItemsOnATargetDoNothingAndGoBack) {
   EXPECT_FALSE(node("bigCake1")->isVisible());
   EXPECT_FALSE(node("creamLayer1")->isVisible());
   EXPECT_FALSE(node("bigCake1")->getChildByName("d1")->isVisible());
-  EXPECT_TRUE(scene->state().orderedCakeEnabled[0]);
-  EXPECT_FALSE(scene->state().orderedCreamEnabled[0]);
+  EXPECT_TRUE(scene->item(G::OrderedCake, 0).enabled);
+  EXPECT_FALSE(scene->item(G::OrderedCream, 0).enabled);
 }
 
 TEST_F(CakeDecoratingTest, HoldingABoxKeepsTheSpareToppingsStillUntilTheHandOver) {
   serve(0, 1, 5);
-  ASSERT_TRUE(waitFor([&] { return scene->state().boxEnabled[0]; }));
+  ASSERT_TRUE(waitFor([&] { return scene->item(G::Box, 0).enabled; }));
   drag(point("box1"), {300, 400});
-  for (bool enabled : scene->state().spareToppingEnabled) EXPECT_FALSE(enabled);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(scene->item(G::SpareTopping, i).enabled);
   wait(0.5);
   drag("box1", "tray");
   frames(2);
-  for (bool enabled : scene->state().spareToppingEnabled) EXPECT_TRUE(enabled);
-  EXPECT_FALSE(scene->state().spareCakeEnabled[0]) << "customer 2's cake is no spare any more";
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(scene->item(G::SpareTopping, i).enabled);
+  EXPECT_FALSE(scene->item(G::SpareCake, 0).enabled) << "customer 2's cake is no spare any more";
 }
 
 // Every step's sequence, as seconds after the move that dropped the item (or made the last rub). What comes
@@ -227,9 +227,9 @@ TEST_F(CakeDecoratingTest, ServingSequencesKeepTheirTimes) {
   for (int c = 0; c < 3; ++c) {
     const Order& o = kOrders[c];
     const std::string n = std::to_string(c + 1);
-    const bool* open[] = {&scene->state().orderedCakeEnabled[c], &scene->state().orderedCreamEnabled[c],
-                          &scene->state().orderedToppingEnabled[c], &scene->state().bigCakeEnabled[c],
-                          &scene->state().boxEnabled[c]};
+    const bool* open[] = {&scene->item(G::OrderedCake, c).enabled, &scene->item(G::OrderedCream, c).enabled,
+                          &scene->item(G::OrderedTopping, c).enabled, &scene->item(G::BigCake, c).enabled,
+                          &scene->item(G::Box, c).enabled};
     const std::pair<std::string, std::string> drags[] = {{o.cake, "tray"},
                                                          {o.cream, ""},
                                                          {o.topping, "bigCake" + n},
