@@ -314,9 +314,9 @@ bool DressUpScene::tryCategoryButtons(Vec2 p) {
 }
 
 bool DressUpScene::tryArrows(Vec2 p) {
-  if (frame.hits(up, p) && up->isVisible()) {
+  if (frame.hits(up, p, eng::HitVisibility::Required)) {
     gridPage = (gridPage + 1) % 2;
-  } else if (frame.hits(down, p) && down->isVisible()) {
+  } else if (frame.hits(down, p, eng::HitVisibility::Required)) {
     gridPage = gridPage == 0 ? 1 : gridPage - 1;
   } else {
     return false;
@@ -332,7 +332,7 @@ void DressUpScene::tryIcons(Vec2 p) {
       int item = kSlots * page + slot + 1;
       for (int category : kIconTestOrder) {
         eng::Sprite* icon = icons[category][item - 1];
-        if (icon->isVisible() && frame.hits(icon, p)) choose(category, item);
+        if (frame.hits(icon, p, eng::HitVisibility::Required)) choose(category, item);
       }
     }
   }
