@@ -8,7 +8,6 @@
 #include "engine/director.h"
 #include "engine/events.h"
 #include "engine/files.h"
-#include "engine/hit.h"
 #include "engine/log.h"
 #include "engine/scenefile.h"
 #include "engine/store.h"
@@ -223,23 +222,9 @@ void ActivityFrame::runIntro(std::function<void()> continuation) {
 }
 
 eng::ActionPtr ActivityFrame::introAction(std::function<void()> continuation) {
-  using eng::call;
-  std::vector<eng::ActionPtr> steps;
-  steps.push_back(call([this] {
-    for (auto& timeline : characterTimelines) timeline->play("ani2", true);
-  }));
-  steps.push_back(call([this] { popupTimeline->play("popUpAni", false); }));
-  steps.push_back(call([this] { showChosenCharacters(); }));
-  steps.push_back(eng::delay(static_cast<float>(kIntroSeconds)));
-  for (eng::Node* character : characters)
-    steps.push_back(call([character] { character->setVisible(false); }));
-  steps.push_back(call([continuation = std::move(continuation)] {
-    if (continuation) continuation();
-  }));
-  return eng::seq(std::move(steps));
+  return eng::at(introSteps(std::move(continuation)));
 }
 
-// The intro's steps as an absolute table: the same steps as introAction, in the same frames.
 std::vector<eng::TimedStep> ActivityFrame::introSteps(std::function<void()> continuation) {
   return {
       {0,
@@ -285,8 +270,8 @@ void ActivityFrame::eyesBack() {
   if (eyeBalls) eyeBalls->setPosition(eyeOrigin);
 }
 
-bool ActivityFrame::hits(const eng::Node* node, Vec2 p) const {
-  return eng::hitsNode(node, layer->convertToWorldSpace(p));
+bool ActivityFrame::hits(const eng::Node* node, Vec2 p, eng::HitVisibility visibility) const {
+  return eng::hitsNode(node, layer->convertToWorldSpace(p), visibility);
 }
 
 Vec2 ActivityFrame::toRoot(Vec2 p) const { return root->convertToNodeSpace(layer->convertToWorldSpace(p)); }

@@ -10,6 +10,7 @@
 
 #include "base/loadAd.h"
 #include "engine/events.h"
+#include "engine/hit.h"
 #include "engine/sprite.h"
 #include "engine/timeline.h"
 #include "engine/widgets.h"
@@ -90,7 +91,8 @@ class ActivityFrame {
   void eyeFollow(float factor, eng::Vec2 p);
   void eyesBack();
   // Whether p (layer space) lies in node's bounding box, taken in node's parent space; false for null.
-  bool hits(const eng::Node* node, eng::Vec2 p) const;
+  bool hits(const eng::Node* node, eng::Vec2 p,
+            eng::HitVisibility visibility = eng::HitVisibility::Ignored) const;
   // p (layer space) in the scene file root's space: where a dragged item goes.
   eng::Vec2 toRoot(eng::Vec2 p) const;
   // Each returns true when it hit (and acted). tryCamera does not act (and returns false) while

@@ -99,10 +99,34 @@ struct Fruit {
   Vec2 home;  // on the trolley
 };
 constexpr Fruit kFruitTable[] = {
-    {{356, 506}, {311, 448}, {311, 418}, "sounds/exp/4.mp3", {364.67f, 175.98f}},
-    {{788, 501}, {740, 438}, {760, 418}, "sounds/exp/5.mp3", {430.49f, 160.94f}},
-    {{709, 381}, {672, 328}, {672, 302}, "sounds/exp/6.mp3", {338.34f, 104.52f}},
-    {{514, 383}, {454, 336}, {454, 316}, "sounds/exp/4.mp3", {391.00f, 106.40f}},
+    {
+        /*hint=*/{356, 506},
+        /*lift=*/{311, 448},
+        /*shelf=*/{311, 418},
+        /*secondSound=*/"sounds/exp/4.mp3",
+        /*home=*/{364.67f, 175.98f},
+    },
+    {
+        /*hint=*/{788, 501},
+        /*lift=*/{740, 438},
+        /*shelf=*/{760, 418},
+        /*secondSound=*/"sounds/exp/5.mp3",
+        /*home=*/{430.49f, 160.94f},
+    },
+    {
+        /*hint=*/{709, 381},
+        /*lift=*/{672, 328},
+        /*shelf=*/{672, 302},
+        /*secondSound=*/"sounds/exp/6.mp3",
+        /*home=*/{338.34f, 104.52f},
+    },
+    {
+        /*hint=*/{514, 383},
+        /*lift=*/{454, 336},
+        /*shelf=*/{454, 316},
+        /*secondSound=*/"sounds/exp/4.mp3",
+        /*home=*/{391.00f, 106.40f},
+    },
 };
 constexpr float kFruitLiftSeconds = 0.4f, kFruitShelfSeconds = 0.5f, kFruitReturnSeconds = 0.4f;
 
@@ -114,10 +138,30 @@ struct ShelfEnding {
   bool servingVoice;  // "customers-serving-start.mp3" at 3.333 s
 };
 constexpr ShelfEnding kShelfEndings[] = {
-    {true, true, false, false},
-    {false, true, false, false},
-    {false, true, false, false},
-    {false, false, true, true},
+    {
+        /*walkIn=*/true,
+        /*trolleyOut=*/true,
+        /*listAtOnce=*/false,
+        /*servingVoice=*/false,
+    },
+    {
+        /*walkIn=*/false,
+        /*trolleyOut=*/true,
+        /*listAtOnce=*/false,
+        /*servingVoice=*/false,
+    },
+    {
+        /*walkIn=*/false,
+        /*trolleyOut=*/true,
+        /*listAtOnce=*/false,
+        /*servingVoice=*/false,
+    },
+    {
+        /*walkIn=*/false,
+        /*trolleyOut=*/false,
+        /*listAtOnce=*/true,
+        /*servingVoice=*/true,
+    },
 };
 
 // ---- serving: the two customers and their twelve items
@@ -131,8 +175,24 @@ struct Customer {
   int firstItems[3];  // available when the customer's stage opens
 };
 constexpr Customer kCustomerTable[] = {
-    {"custome_girl", "customer_Girl.csb", "trali3", "trali4", "f", "dumyyF", {0, 1, 3}},
-    {"customer2", "customer_boy.csb", "trali5", "trali6", "fr", "dumyyFr", {0, 1, 3}},
+    {
+        /*node=*/"custome_girl",
+        /*timeline=*/"customer_Girl.csb",
+        /*trolley=*/"trali3",
+        /*target=*/"trali4",
+        /*itemPrefix=*/"f",
+        /*areaPrefix=*/"dumyyF",
+        /*firstItems=*/{0, 1, 3},
+    },
+    {
+        /*node=*/"customer2",
+        /*timeline=*/"customer_boy.csb",
+        /*trolley=*/"trali5",
+        /*target=*/"trali6",
+        /*itemPrefix=*/"fr",
+        /*areaPrefix=*/"dumyyFr",
+        /*firstItems=*/{0, 1, 3},
+    },
 };
 
 // What a customer's sixth item adds to the completion.
