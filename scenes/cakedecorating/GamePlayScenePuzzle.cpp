@@ -240,24 +240,29 @@ void GamePlayScenePuzzle::onEnterStage() {
 void GamePlayScenePuzzle::onEntered() {
   loadAd::onEntered();
   stopAllEffect();
-  runAction(eng::seq(frame.introAction([] {}), eng::at(openingSteps())));
+  runAction(eng::at(openingSteps()));
 }
 
+// The intro popup, then the first customer walks in and the cakes, creams and toppings open; times from the
+// start of the intro.
 std::vector<eng::TimedStep> GamePlayScenePuzzle::openingSteps() {
-  return {{0,
-           [this] {
-             playEffect("sounds/collection/speaking/start.mp3", false);
-             walkIn(0, "cahaterCome1");
-           }},
-          {3, [this] { greet(0, "sounds/pzzle/speaking/chocolate-cake-girl-come.mp3", "cakePopupcome"); }},
-          {4, [this] {
-             sceneTimeline->play("handArrow1", true);
-             for (int i = 0; i < kItems; ++i) {
-               bool ordered = i == kCustomerTable[0].cake;
-               row(ordered ? Group::OrderedCake : Group::SpareCake, ordered ? 0 : i).enabled = true;
-               row(Group::SpareCream, i).enabled = row(Group::SpareTopping, i).enabled = true;
-             }
-           }}};
+  constexpr double kIntro = ActivityFrame::kIntroSeconds;
+  std::vector<eng::TimedStep> steps = frame.introSteps([this] {
+    playEffect("sounds/collection/speaking/start.mp3", false);
+    walkIn(0, "cahaterCome1");
+  });
+  steps.push_back({kIntro + 3, [this] {
+                     greet(0, "sounds/pzzle/speaking/chocolate-cake-girl-come.mp3", "cakePopupcome");
+                   }});
+  steps.push_back({kIntro + 4, [this] {
+                     sceneTimeline->play("handArrow1", true);
+                     for (int i = 0; i < kItems; ++i) {
+                       bool ordered = i == kCustomerTable[0].cake;
+                       row(ordered ? Group::OrderedCake : Group::SpareCake, ordered ? 0 : i).enabled = true;
+                       row(Group::SpareCream, i).enabled = row(Group::SpareTopping, i).enabled = true;
+                     }
+                   }});
+  return steps;
 }
 
 void GamePlayScenePuzzle::walkIn(int c, const char* animation) {

@@ -171,22 +171,19 @@ void GamePlaySceneCakeMaking::onEnterStage() {
   frame.addExitLayer();
 }
 
+// The intro popup, then the items come in and the egg's step opens; times from the start of the intro.
 void GamePlaySceneCakeMaking::onEntered() {
   loadAd::onEntered();
   stopAllEffect();
-  runAction(eng::seq(frame.introAction([] {}),
-                     eng::at({
-                         {0,
-                          [this] {
-                            girlTimeline->play("ani1", true);
-                            play("itemsCome");
-                          }},
-                         {3.3333,
-                          [this] {
-                            openStep(0);
-                            playEffect("sounds/CakeMaking/speaking/when-egg-add.mp3", false);
-                          }},
-                     })));
+  std::vector<eng::TimedStep> steps = frame.introSteps([this] {
+    girlTimeline->play("ani1", true);
+    play("itemsCome");
+  });
+  steps.push_back({ActivityFrame::kIntroSeconds + 3.3333, [this] {
+                     openStep(0);
+                     playEffect("sounds/CakeMaking/speaking/when-egg-add.mp3", false);
+                   }});
+  runAction(eng::at(std::move(steps)));
 }
 
 // The hint of a step, looped, and the step opened; after the last drag step the oven's.
