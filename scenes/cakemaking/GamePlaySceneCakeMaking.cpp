@@ -107,6 +107,7 @@ bool GamePlaySceneCakeMaking::init() {
   girlTimeline = eng::Timeline::load("girl2ForCake.csb");
   buttonsTimeline = eng::Timeline::load("cakeBtns.csb");
   lookUpNodes();
+  for (int s = 0; s < kSteps; ++s) addStepRow(s);
   frame.build(root, girl);
   return true;
 }
@@ -128,7 +129,6 @@ void GamePlaySceneCakeMaking::lookUpNodes() {
     }
   }
   for (int l = 0; l < kPlateLayers; ++l) plateLayers[l] = plate->need("item" + std::to_string(l + 1));
-  for (int s = 0; s < kSteps; ++s) addStepRow(s);
 }
 
 // A step's item: picking it ends its hint; let go short of its drop zone it glides home and the hint plays
@@ -197,7 +197,7 @@ void GamePlaySceneCakeMaking::openStep(int step) {
 std::vector<eng::TimedStep> GamePlaySceneCakeMaking::successSteps(int step) {
   auto effect = [this](const char* file, bool loop = false) { return [=] { playEffect(file, loop); }; };
   auto stop = [this] { stopAllEffect(); };
-  auto done = [this] {
+  auto completion = [this] {
     playEffect(kCompletion, false);
     explode();
   };
@@ -220,11 +220,11 @@ std::vector<eng::TimedStep> GamePlaySceneCakeMaking::successSteps(int step) {
     case 1:
       return {{0, effect("sounds/CakeMaking/milk.mp3", true)},
               {2.333, stop},
-              {3.333, done},
+              {3.333, completion},
               {3.533, come("choclateCome")},
               {4.533, open("sounds/CakeMaking/speaking/choclates.mp3")}};
     case 2:
-      return {{4, done}, {4.2, come("sugarCome")}, {5.2, open(nullptr)}};
+      return {{4, completion}, {4.2, come("sugarCome")}, {5.2, open(nullptr)}};
     case 3:
       return {{0, effect("sounds/CakeMaking/pouring-sounds (2).wav", true)},
               {2.8333, stop},
@@ -233,12 +233,14 @@ std::vector<eng::TimedStep> GamePlaySceneCakeMaking::successSteps(int step) {
               {5.0333, open(nullptr)}};
     case 4:
       return {{0, effect("sounds/CakeMaking/grander.mp3")},
-              {5.13333, done},
+              {5.13333, completion},
               {5.33333, come("cakeBowlCome")},
               {6.33333, open(nullptr)}};
     case 5:
-      return {
-          {0.6666, effect(kPouring)}, {2.6666, done}, {2.8666, come("ovenCome")}, {4.0666, open(nullptr)}};
+      return {{0.6666, effect(kPouring)},
+              {2.6666, completion},
+              {2.8666, come("ovenCome")},
+              {4.0666, open(nullptr)}};
     default:
       return {{1.36666, open(nullptr)}};
   }
