@@ -335,8 +335,9 @@ class Repeat : public Interval {
         return left;
       }
       body_->start(target_);
-      // A body that takes no time runs once a frame when repeated forever.
-      if (left == 0 || (times_ < 0 && body_->duration() <= 0)) return 0;
+      // A body that takes no time runs once a frame when repeated forever; counted runs of it all run now,
+      // also in the first frame, which counts no time.
+      if (times_ < 0 && body_->duration() <= 0) return 0;
       dt = left;
     }
     return 0;

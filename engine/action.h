@@ -7,7 +7,8 @@
 // - An action of duration d finishes in the first frame at which d has elapsed (elapsed time is summed in
 //   double precision and compared with a tolerance of 1e-4 s, so 12 frames of 1/30 s finish a 0.4 s delay).
 // - A sequence hands the leftover time of a finished step to the next step in the same frame, so zero-
-//   duration steps (call-backs, show, hide) run in the same frame and long chains of waits do not drift.
+//   duration steps (call-backs, show, hide) run in the same frame and long chains of waits do not drift; a
+//   repeat hands it from one run of its body to the next, so repeatForever keeps its period.
 // - Moves stack: moveTo/moveBy change the position by the difference since their last step, so moves that run
 //   together on one node add up (and a position set by code during a move is kept as an offset).
 // - Eases wrap an action and remap its time fraction; they nest (an ease of a sequence eases the sequence

@@ -43,6 +43,10 @@ void MenuItemImage::setSelectedImage(const std::string& file) {
   pressed_->setTexture(file);
 }
 
+const std::string& MenuItemImage::currentImage() const {
+  return pressed_ && pressed_->isVisible() ? selectedFile_ : normalFile_;
+}
+
 void MenuItemImage::selected() {
   if (!pressed_) return;
   normal_->setVisible(false);

@@ -22,6 +22,8 @@ class MenuItemImage : public Node {
   void setSelectedImage(const std::string& file);
   const std::string& normalImage() const { return normalFile_; }
   const std::string& selectedImage() const { return selectedFile_; }
+  // The picture shown now: the selected one while pressed (when there is one), else the normal one.
+  const std::string& currentImage() const;
   void setEnabled(bool e) { enabled_ = e; }
   bool isEnabled() const { return enabled_; }
   void setCallback(Callback cb) { onTap_ = std::move(cb); }

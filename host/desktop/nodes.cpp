@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/menu.h"
 #include "engine/node.h"
+#include "engine/sprite.h"
+#include "engine/widgets.h"
 #include "host/desktop/trace.h"
 
 namespace host {
@@ -42,15 +45,29 @@ json_t* number(double v) { return json_real(std::round(v * 100) / 100); }
 
 json_t* pair(double a, double b) { return json_pack("[oo]", number(a), number(b)); }
 
+// The file name of the picture a sprite or menu item shows now, as the game named it; null for other nodes
+// and for a sprite without a file (a placeholder or a texture made in code).
+json_t* imageValue(const eng::Node* node) {
+  const std::string* file = nullptr;
+  if (auto* sprite = dynamic_cast<const eng::Sprite*>(node)) file = &sprite->imageFile();
+  if (auto* item = dynamic_cast<const eng::MenuItemImage*>(node)) file = &item->currentImage();
+  return file && !file->empty() ? textValue(*file) : json_null();
+}
+
 // One node's own fields, compact, without its children.
 std::string fieldsJson(const eng::Node* node) {
   eng::Rect box = node->worldBoundingBox();
-  json_t* fields =
-      json_pack("{s:o, s:s, s:o, s:[oooo], s:i, s:o, s:b, s:i}", "name", textValue(node->name()), "kind",
-                node->kind(), "position", pair(node->positionX(), node->positionY()), "box",
-                number(box.minX()), number(box.minY()), number(box.size.width), number(box.size.height), "z",
-                node->localZOrder(), "globalZ", number(node->globalZOrder()), "visible", node->isVisible(),
-                "opacity", static_cast<int>(node->opacity()));
+  json_t* fields = json_pack(
+      "{s:o, s:s, s:o, s:o, s:o, s:[oooo], s:i, s:o, s:b, s:i, s:o}", "name", textValue(node->name()), "kind",
+      node->kind(), "position", pair(node->positionX(), node->positionY()), "rotation",
+      number(node->rotation()), "scale", pair(node->scaleX(), node->scaleY()), "box", number(box.minX()),
+      number(box.minY()), number(box.size.width), number(box.size.height), "z", node->localZOrder(),
+      "globalZ", number(node->globalZOrder()), "visible", node->isVisible(), "opacity",
+      static_cast<int>(node->opacity()), "image", imageValue(node));
+  if (fields) {
+    if (auto* particles = dynamic_cast<const eng::ParticleSystem*>(node))
+      json_object_set_new(fields, "active", json_boolean(particles->isActive()));
+  }
   char* text =
       fields ? json_dumps(fields, JSON_COMPACT | JSON_PRESERVE_ORDER | JSON_REAL_PRECISION(10)) : nullptr;
   std::string out = text ? text : "{}";

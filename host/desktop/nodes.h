@@ -18,8 +18,8 @@ eng::Node* findNode(eng::Node* root, const std::string& path);
 // The centre of the node's bounding box in world space (design units).
 eng::Vec2 nodePoint(const eng::Node* node);
 
-// The tree below `root` as indented JSON text: per node its name, kind, position, world box, z-orders,
-// visibility, opacity and children in child order.
+// The tree below `root` as indented JSON text: per node its name, kind, position, rotation, scale, world box,
+// z-orders, visibility, opacity, current picture, `active` for particle systems, and children in child order.
 std::string treeJson(const eng::Node* root);
 
 }  // namespace host

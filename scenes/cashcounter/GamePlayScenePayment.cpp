@@ -39,7 +39,7 @@ const FrameConfig kFrame = {
 
 // How many items of each kind the counter has (per customer for notes, goods and the bag), in row order.
 constexpr int kKindCount[] = {1, 1, kKeyChoices, 1, kSlotChips, kButtons, kNotes, kGoods, 1};
-constexpr int kCounterKinds = 6;  // Towel .. Button; the rest belong to a customer
+constexpr int kCounterKinds = static_cast<int>(Kind::Note);  // Towel .. Button; the rest belong to a customer
 
 constexpr int firstRow(int kind) {
   int first = 0;

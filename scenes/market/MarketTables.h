@@ -14,6 +14,7 @@ constexpr int kBinItems = 4;
 constexpr int kTools = 2;  // kWiper, kTowel
 constexpr int kFruits = 4;
 constexpr int kCustomers = 2;
+constexpr int kFirstCustomer = 0, kSecondCustomer = 1;
 constexpr int kItemsPerCustomer = 6;
 constexpr int kAreasPerCustomer = 3;
 

@@ -44,7 +44,7 @@ void GamePlaySceneShopping::placeFruit(int n) {
 }
 
 void GamePlaySceneShopping::greetFirstCustomer() {
-  customers[0].timeline->play("breathing", true);
+  customers[kFirstCustomer].timeline->play("breathing", true);
   shoppingList->setVisible(true);
 }
 
@@ -53,8 +53,8 @@ void GamePlaySceneShopping::endShelfStage(int lastFruit) {
   runAction(eng::at({
       {kCustomerComesAt,
        [this, &ending] {
-         openCustomer(0);
-         if (ending.walkIn) customers[0].timeline->play("walk2", true);
+         openCustomer(kFirstCustomer);
+         if (ending.walkIn) customers[kFirstCustomer].timeline->play("walk2", true);
          if (ending.trolleyOut) shoppingTimeline->play("traliMoveOut", false);
          if (ending.listAtOnce) greetFirstCustomer();
        }},
@@ -111,7 +111,7 @@ void GamePlaySceneShopping::giveItem(int c, int k) {
        }},
   }));
   if (served[c] < kItemsPerCustomer) return;
-  if (c == 0) {
+  if (c == kFirstCustomer) {
     served[c] = kItemsPerCustomer + 1;
     completeFirstCustomer(k);
   } else {
@@ -121,24 +121,24 @@ void GamePlaySceneShopping::giveItem(int c, int k) {
 }
 
 void GamePlaySceneShopping::completeFirstCustomer(int sixth) {
-  Finale finale = kCustomerItems[0][sixth].finale;
+  Finale finale = kCustomerItems[kFirstCustomer][sixth].finale;
   runAction(eng::at({
       {kCustomerLeavesAt,
        [this] {
-         openCustomer(1);
-         customers[0].timeline->play("walk2", true);
+         openCustomer(kSecondCustomer);
+         customers[kFirstCustomer].timeline->play("walk2", true);
          shoppingList->setVisible(false);
          shoppingTimeline->play("customerOut", false);
        }},
       {kSecondArrivesAt,
        [this, finale] {
-         customers[1].timeline->play("walk2", finale != Finale::WalkOnce);
+         customers[kSecondCustomer].timeline->play("walk2", finale != Finale::WalkOnce);
          shoppingTimeline->play("traliCome2", false);
        }},
       {kSecondReadyAt,
        [this, finale] {
          for (int line = 0; line < 3; ++line) setListLine(line, kFreshList[line]);
-         customers[1].timeline->play("breathing", true);
+         customers[kSecondCustomer].timeline->play("breathing", true);
          shoppingList->setVisible(true);
          if (finale == Finale::ServingVoice)
            playEffect("sounds/shopping/speaking/2nd-customer-serving.mp3", false);
@@ -147,11 +147,11 @@ void GamePlaySceneShopping::completeFirstCustomer(int sixth) {
 }
 
 void GamePlaySceneShopping::completeSecondCustomer(int sixth) {
-  Finale finale = kCustomerItems[1][sixth].finale;
+  Finale finale = kCustomerItems[kSecondCustomer][sixth].finale;
   runAction(eng::at({
       {kCustomerLeavesAt,
        [this, finale] {
-         customers[1].timeline->play("walk2", true);
+         customers[kSecondCustomer].timeline->play("walk2", true);
          shoppingList->setVisible(false);
          shakeNode(frame.next, kNextShakeDx, kNextShakeDy, kNextShakeSeconds);
          shoppingTimeline->play("traliMoveout2", false);

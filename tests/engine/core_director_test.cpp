@@ -114,10 +114,10 @@ TEST_F(DirectorTest, AStoppedLoopRunsNothingOfTheGameAndResumesWhereItWas) {
   frames(100);
   EXPECT_EQ(ticks, 5);
   EXPECT_DOUBLE_EQ(eng::director().time(), paused);
-  EXPECT_NEAR(node->positionX(), 50, 1e-3);
+  EXPECT_NEAR(node->positionX(), 40, 1e-3);  // the move's first frame started its clock
   eng::director().startAnimation();
-  frames(10);
-  EXPECT_EQ(ticks, 15);
+  frames(11);
+  EXPECT_EQ(ticks, 16);
   EXPECT_NEAR(node->positionX(), 150, 1e-3);
 }
 

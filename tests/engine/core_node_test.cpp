@@ -185,7 +185,7 @@ TEST_F(NodeTest, ReplacingTheSceneFromInsideASequenceIsSafe) {
       eng::seq(eng::delay(0.2f), eng::call([] { eng::director().replaceScene(eng::Scene::create(), 0); }),
                eng::call([&] { ++after; })),
       eng::easeCubicInOut(eng::seq(eng::delay(0.2f), eng::call([&] { ++after; })))));
-  frames(6);
+  frames(7);
   EXPECT_TRUE(freed);
   frames(30);
   tap({480, 320});

@@ -1,7 +1,6 @@
 // Offscreen drawing: what ends up in the written PNG, read back pixel by pixel.
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <memory>
 
 #include "engine/internal.h"
@@ -275,8 +274,10 @@ TEST_F(DrawTest, AnUnwritablePathFailsWithALogLine) {
   EXPECT_THAT(logs(), Contains(StartsWith("renderer: cannot write " + scratch.file("no/such/folder/x.png"))));
 }
 
-// A typical busy scene: a full-screen background and 200 half-transparent sprites, some scaled or turned.
-TEST_F(DrawTest, ABusySceneDrawsQuickly) {
+// A typical busy scene: a full-screen background and 200 half-transparent sprites, some scaled or turned. Its
+// sprites show over the background, and drawing it again (from cached textures) gives the same picture. How
+// fast it draws is measured by scripts/bench, not here.
+TEST_F(DrawTest, ABusySceneDrawsTheSamePictureFromItsCachedTextures) {
   SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x)
@@ -293,18 +294,17 @@ TEST_F(DrawTest, ABusySceneDrawsQuickly) {
     scene->addChild(s);
   }
   texture->release();
-  renderer->drawFrame();  // textures are made on first use
-  const int kFrames = 30;
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kFrames; ++i) renderer->drawFrame();
-  double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kFrames;
-  RecordProperty("milliseconds_per_frame", std::to_string(ms));
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-  EXPECT_LT(ms, 3.0);
-#else
-  EXPECT_LT(ms, 30.0);  // instrumented builds: only a gross regression fails
-#endif
+  Picture first = shoot();  // textures are made on first use
+  ASSERT_TRUE(first.ok());
+  EXPECT_FALSE(near(first.atDesign(40, 40), kWhite)) << describe(first.atDesign(40, 40));
+  EXPECT_TRUE(near(first.atDesign(955, 635), kWhite)) << describe(first.atDesign(955, 635));
+  for (int i = 0; i < 30; ++i) renderer->drawFrame();
+  Picture later = shoot();
+  ASSERT_TRUE(later.ok());
+  int differing = 0;
+  for (int y = 0; y < first.height(); ++y)
+    for (int x = 0; x < first.width(); ++x) differing += !near(first.at(x, y), later.at(x, y), 0);
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

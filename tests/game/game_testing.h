@@ -22,6 +22,9 @@
 namespace game_testing {
 
 constexpr const char* kJavaClass = "co/pebblewick/marketday/AndroidNDKHelper";
+// One frame of game time: what every action run anew (a link of a chain of call-backs) adds to its times,
+// since its first frame starts its clock.
+constexpr double kFrame = 1.0 / 30;
 
 struct Seen {
   double t;  // game seconds when it happened

@@ -6,8 +6,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/log.h"
+#include "engine/menu.h"
 #include "engine/node.h"
 #include "engine/ref.h"
+#include "engine/sprite.h"
+#include "engine/widgets.h"
 #include "host/desktop/nodes.h"
 #include "host/desktop/trace.h"
 
@@ -170,10 +174,67 @@ TEST_F(NodeLookup, TreeDumpIsValidJsonForAnyName) {
   json_t* a = json_array_get(json_object_get(tree, "children"), 0);
   json_t* odd = json_array_get(json_object_get(a, "children"), 1);
   EXPECT_STREQ(json_string_value(json_object_get(odd, "name")), "odd \xEF\xBF\xBD\xEF\xBF\xBD");
-  const char* kFields[] = {"name",    "kind",    "position", "box",     "z",
-                           "globalZ", "visible", "opacity",  "children"};
+  const char* kFields[] = {"name", "kind",    "position", "rotation", "scale",   "box",
+                           "z",    "globalZ", "visible",  "opacity",  "children"};
   for (const char* field : kFields) EXPECT_NE(json_object_get(odd, field), nullptr) << field;
   json_decref(tree);
+}
+
+// What a node shows: its rotation and scale, the picture of a sprite or menu item as the game named it (the
+// pressed one while a menu item is held), and whether a particle system emits.
+TEST_F(NodeLookup, TreeDumpTellsRotationScalePictureAndParticles) {
+  eng::setLogEcho(false);  // the pictures are not there: each is logged once
+  first_->setRotation(30);
+  first_->setScale(2, 0.5f);
+  eng::Sprite* sprite = eng::Sprite::create("misc/cross.png");
+  sprite->setName("sprite");
+  root_->addChild(sprite);
+  eng::MenuItemImage* item = eng::MenuItemImage::create("soundOn.png", "soundOff.png", nullptr);
+  item->setName("item");
+  root_->addChild(item);
+  eng::ParticleSystem* particles = eng::ParticleSystem::create("particles/tinyExp.plist");
+  particles->setName("burst");
+  root_->addChild(particles);
+
+  // The field of the node at `path` (child indexes from the root) as compact JSON, "(none)" when absent.
+  auto field = [this](const char* path, const char* name) {
+    json_error_t error;
+    json_t* tree = json_loads(host::treeJson(root_).c_str(), 0, &error);
+    json_t* at = tree;
+    for (const char* p = path; at && *p; ++p) at = json_array_get(json_object_get(at, "children"), *p - '0');
+    json_t* value = at ? json_object_get(at, name) : nullptr;
+    char* text =
+        value ? json_dumps(value, JSON_COMPACT | JSON_ENCODE_ANY | JSON_REAL_PRECISION(10)) : nullptr;
+    std::string out = text ? text : "(none)";
+    free(text);
+    json_decref(tree);
+    return out;
+  };
+  struct Case {
+    const char* path;  // child indexes from the root
+    const char* name;
+    const char* value;
+  };
+  particles->stopSystem();
+  const Case stopped[] = {
+      {"000", "rotation", "30.0"},
+      {"000", "scale", "[2.0,0.5]"},
+      {"000", "image", "null"},
+      {"000", "active", "(none)"},
+      {"", "rotation", "0.0"},
+      {"", "scale", "[1.0,1.0]"},
+      {"3", "image", "\"misc/cross.png\""},
+      {"4", "image", "\"soundOn.png\""},
+      {"5", "active", "false"},
+      {"5", "image", "null"},
+  };
+  for (const Case& c : stopped) EXPECT_EQ(field(c.path, c.name), c.value) << c.path << " " << c.name;
+  item->selected();
+  particles->resetSystem();
+  EXPECT_EQ(field("4", "image"), "\"soundOff.png\"");
+  EXPECT_EQ(field("5", "active"), "true");
+  item->unselected();
+  EXPECT_EQ(field("4", "image"), "\"soundOn.png\"");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 namespace {
 using cake_testing::kHalfFrame;
 using eng::Vec2;
+using game_testing::kFrame;
 using G = puzzle::Group;
 
 // What each customer orders, and how many rubs complete the cream layer.
@@ -167,13 +168,13 @@ TEST_F(CakeDecoratingTest, HoldingABoxKeepsTheSpareToppingsStillUntilTheHandOver
   EXPECT_FALSE(scene->item(G::SpareCake, 0).enabled) << "customer 2's cake is no spare any more";
 }
 
-// Every step's sequence, as seconds after the move that dropped the item (or made the last rub). What comes
-// first in a sequence runs one frame later (a sequence started in a frame is first stepped in the next).
+// Every step's sequence, as seconds after the move that dropped the item (or made the last rub). A sequence
+// run in a frame starts its clock in the next, so its times count from one frame after the drop.
 TEST_F(CakeDecoratingTest, ServingSequencesKeepTheirTimes) {
-  constexpr double kFirst = 1.0 / 30;
   struct Timed {
-    double after;
+    double after;  // in the sequence
     std::string line;
+    bool inSequence = true;  // false: run by the touch handler itself
   };
   const char* who[] = {"smallGirl", "smallBoy", "uncle"};
   const char* rightly = "effect sounds/pzzle/when-apply-chocltae-or-top-ingrediet-ri8ly.mp3";
@@ -190,8 +191,8 @@ TEST_F(CakeDecoratingTest, ServingSequencesKeepTheirTimes) {
          {0.4, on(c, "express_0")},
          {1.9, on(c, "breathing")},
          {2.9, std::string("anim indication ") + creamHint[c]}},
-        {{0, "effect sounds/spa-scene/speaking/mask.mp3"},
-         {kFirst, rightly},
+        {{0, "effect sounds/spa-scene/speaking/mask.mp3", false},
+         {0, rightly},
          {0.4, on(c, "express_0")},
          {1.9, on(c, "breathing")},
          {2.4, std::string("anim indication ") + toppingHint[c]}},
@@ -199,11 +200,11 @@ TEST_F(CakeDecoratingTest, ServingSequencesKeepTheirTimes) {
          {1.2, on(c, "express_0")},
          {2.7, on(c, "breathing")},
          {2.7, "anim puzzle boxCome" + n}},
-        {{kFirst, std::string("anim puzzle cakeInBox") + suffix},
-         {kFirst, on(c, "express_0")},
+        {{0, std::string("anim puzzle cakeInBox") + suffix},
+         {0, on(c, "express_0")},
          {1.5, on(c, "breathing")}},
-        {{kFirst, std::string("anim puzzle boxMoveOut") + suffix},
-         {kFirst, on(c, "express_0")},
+        {{0, std::string("anim puzzle boxMoveOut") + suffix},
+         {0, on(c, "express_0")},
          {1.5, on(c, "breathing")}},
     };
   }
@@ -260,7 +261,7 @@ TEST_F(CakeDecoratingTest, ServingSequencesKeepTheirTimes) {
       for (const Timed& e : expected[c][s]) last = std::max(last, e.after);
       wait(last + 0.1);
       for (const Timed& e : expected[c][s])
-        EXPECT_NEAR(timeOf(e.line) - dropped, e.after, kHalfFrame) << e.line;
+        EXPECT_NEAR(timeOf(e.line) - dropped, (e.inSequence ? kFrame : 0) + e.after, kHalfFrame) << e.line;
     }
   }
 }

@@ -5,6 +5,7 @@
 namespace {
 using cake_testing::kHalfFrame;
 using eng::Vec2;
+using game_testing::kFrame;
 
 // What the child drags in each step, and where to.
 struct Step {
@@ -53,18 +54,20 @@ TEST_F(CakeMakingTest, MilkCanBeTakenTwoAndAHalfSecondsAfterTheEgg) {
   ASSERT_GE(dropped, 0);
   EXPECT_FALSE(scene->step(0).dragged) << "a drop clears both flags, so the touch end sends nothing back";
 
-  ASSERT_TRUE(waitFor([&] { return now() >= dropped + 2.5 - 1.0 / 30 - kHalfFrame; }));
+  // The success sequence is run in the drop's frame and starts its clock in the next.
+  ASSERT_TRUE(waitFor([&] { return now() >= dropped + kFrame + 2.5 - 1.0 / 30 - kHalfFrame; }));
   down(point("milk"));
   up(point("milk"));
   EXPECT_FALSE(saw("pause cakeMaking 300")) << "milk taken before its hint";
 
   ASSERT_TRUE(waitFor([&] { return scene->step(1).enabled; }));
-  EXPECT_NEAR(timeOf("anim cakeMaking handArrowMove2") - dropped, 2.5, kHalfFrame);
+  EXPECT_NEAR(timeOf("anim cakeMaking handArrowMove2") - dropped, kFrame + 2.5, kHalfFrame);
   tap("milk");
   EXPECT_TRUE(saw("pause cakeMaking 300"));
 }
 
-// Let go short of the bowl, with or without a move: back home in 0.4 s, the hint again 0.1 s later.
+// Let go short of the bowl, with or without a move: back home in 0.4 s, the hint again 0.1 s later (the
+// glide is run by the touch's end and starts its clock a frame later).
 TEST_F(CakeMakingTest, ReleasedEggGlidesBackAndItsHintRestarts) {
   const Vec2 home{173.46f, 216.94f};
   const Vec2 letGoAt[] = {home, {400, 500}};
@@ -84,16 +87,15 @@ TEST_F(CakeMakingTest, ReleasedEggGlidesBackAndItsHintRestarts) {
     EXPECT_NEAR(p.y, home.y, 0.01);
     EXPECT_FALSE(saw("anim cakeMaking handArrowMove1"));
     wait(0.2);
-    EXPECT_NEAR(timeOf("anim cakeMaking handArrowMove1") - released, 0.5, kHalfFrame);
+    EXPECT_NEAR(timeOf("anim cakeMaking handArrowMove1") - released, kFrame + 0.5, kHalfFrame);
     EXPECT_TRUE(scene->step(0).enabled);
     EXPECT_FALSE(scene->step(0).dragged);
   }
 }
 
-// Each step's success sequence, as seconds after its success animation started. What comes first in a
-// sequence runs one frame later (a sequence started in a frame is first stepped in the next).
+// Each step's success sequence, as seconds in the sequence. It is run with the success animation and starts
+// its clock in the next frame, so its times count from one frame after the animation started.
 TEST_F(CakeMakingTest, SuccessSequencesKeepTheirTimes) {
-  constexpr double kFirst = 1.0 / 30;
   struct Timed {
     double after;
     const char* line;
@@ -109,7 +111,7 @@ TEST_F(CakeMakingTest, SuccessSequencesKeepTheirTimes) {
         {2.5, "anim cakeMaking handArrowMove2"},
         {2.5, "effect sounds/CakeMaking/speaking/milk-box.mp3"}}},
       {"milkDrop",
-       {{kFirst, "loop sounds/CakeMaking/milk.mp3"},
+       {{0, "loop sounds/CakeMaking/milk.mp3"},
         {2.333, "stop-effects"},
         {3.333, "effect sounds/completion.mp3"},
         {3.533, "anim cakeMaking choclateCome"},
@@ -120,12 +122,12 @@ TEST_F(CakeMakingTest, SuccessSequencesKeepTheirTimes) {
         {4.2, "anim cakeMaking sugarCome"},
         {5.2, "anim cakeMaking handArrowMove4"}}},
       {"sugarDrop",
-       {{kFirst, "loop sounds/CakeMaking/pouring-sounds (2).wav"},
+       {{0, "loop sounds/CakeMaking/pouring-sounds (2).wav"},
         {2.8333, "stop-effects"},
         {4.0333, "anim cakeMaking machineCome"},
         {5.0333, "anim cakeMaking handArrowMove5"}}},
       {"machineAni",
-       {{kFirst, "effect sounds/CakeMaking/grander.mp3"},
+       {{0, "effect sounds/CakeMaking/grander.mp3"},
         {5.13333, "effect sounds/completion.mp3"},
         {5.33333, "anim cakeMaking cakeBowlCome"},
         {6.33333, "anim cakeMaking handArrowMove6"}}},
@@ -145,7 +147,8 @@ TEST_F(CakeMakingTest, SuccessSequencesKeepTheirTimes) {
     double dropped = timeOf(std::string("anim cakeMaking ") + c.success);
     ASSERT_GE(dropped, 0);
     wait(c.events.back().after + 0.1);
-    for (const Timed& e : c.events) EXPECT_NEAR(timeOf(e.line) - dropped, e.after, kHalfFrame) << e.line;
+    for (const Timed& e : c.events)
+      EXPECT_NEAR(timeOf(e.line) - dropped, kFrame + e.after, kHalfFrame) << e.line;
     bool open = s + 1 < 7 ? scene->step(s + 1).enabled : scene->ovenEnabled();
     EXPECT_TRUE(open) << "the next step is not open at the end of the sequence";
   }
@@ -158,12 +161,12 @@ TEST_F(CakeMakingTest, OvenAnswersOnlyAfterTheTinSequenceAndOnlyOnce) {
   drag("cakeBowl", "ovenDummy");
   double inOven = timeOf("anim cakeMaking cakeMoveToOven");
   ASSERT_GE(inOven, 0);
-  ASSERT_TRUE(waitFor([&] { return now() >= inOven + 1.3333 - kHalfFrame; }));
+  ASSERT_TRUE(waitFor([&] { return now() >= inOven + kFrame + 1.3333 - kHalfFrame; }));
   tap("ovenBtn");
   EXPECT_FALSE(saw("pause cakeMaking 1811")) << "oven pressed before the tin was in";
 
   ASSERT_TRUE(waitFor([&] { return scene->ovenEnabled(); }));
-  EXPECT_NEAR(timeOf("anim cakeMaking handArrowMove8") - inOven, 1.36666, kHalfFrame);
+  EXPECT_NEAR(timeOf("anim cakeMaking handArrowMove8") - inOven, kFrame + 1.36666, kHalfFrame);
   mark();
   tap("ovenBtn");
   EXPECT_TRUE(saw("pause cakeMaking 1811"));
@@ -172,8 +175,8 @@ TEST_F(CakeMakingTest, OvenAnswersOnlyAfterTheTinSequenceAndOnlyOnce) {
   EXPECT_EQ(count("pause cakeMaking 1811"), 1);
   EXPECT_EQ(count("loop sounds/CakeMaking/fire.mp3"), 1);
   double pressed = timeOf("pause cakeMaking 1811");
-  EXPECT_NEAR(timeOf("stop-effects") - pressed, 4.3333, kHalfFrame);
-  EXPECT_NEAR(timeOf("effect sounds/completion.mp3") - pressed, 5.3333, kHalfFrame);
+  EXPECT_NEAR(timeOf("stop-effects") - pressed, kFrame + 4.3333, kHalfFrame);
+  EXPECT_NEAR(timeOf("effect sounds/completion.mp3") - pressed, kFrame + 5.3333, kHalfFrame);
   EXPECT_NEAR(timeOf("anim btns btnsAni") - timeOf("anim btns btnsCome"), 1.3, kHalfFrame);
 }
 

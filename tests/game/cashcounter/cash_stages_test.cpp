@@ -11,7 +11,7 @@
 namespace {
 
 using cash_testing::CashTest;
-constexpr double kFrame = 1.0 / 30;  // seconds
+using game_testing::kFrame;
 
 // ---- the offer of the unlock video
 
@@ -80,7 +80,7 @@ TEST_F(CashTest, RubbingCountsMovesOverTheDustAndALiftKeepsTheOpacity) {
   EXPECT_FALSE(scene->item(GamePlayScenePayment::Kind::Key).enabled);
   wait(0.2);
   EXPECT_TRUE(scene->item(GamePlayScenePayment::Kind::Key).enabled);
-  EXPECT_NEAR(timeOf("anim handMove2") - done, 1.4, 1e-3);
+  EXPECT_NEAR(timeOf("anim handMove2") - done, kFrame + 1.4, 1e-3);
 }
 
 // An item picked again while it still slides back follows the finger, not the rest of the slide.
@@ -117,7 +117,7 @@ TEST_P(LastChipTest, ChipDoneWaitsLongerOnlyAfterChip2) {
   double dropAt = placeChips({last});
   EXPECT_EQ(scene->state().slotChipCount, 5);
   wait(2.5);
-  double expected = last == 2 ? 1.5 : 1.2;
+  double expected = kFrame + (last == 2 ? 1.5 : 1.2);  // the sequence starts its clock after the drop
   EXPECT_NEAR(timeOf("anim chipDone") - dropAt, expected, 1e-3);
   EXPECT_NEAR(timeOf("anim btnsAni") - dropAt, expected + 0.7, 1e-3);
   EXPECT_TRUE(scene->state().padEnabled);
@@ -140,12 +140,12 @@ TEST_P(LastButtonTest, ScanStepOneOpensWithItemComeOnlyAfterButton1) {
   mark();
   double dropAt = fitButtons({last});
   EXPECT_EQ(scene->state().buttonCount, 5);
-  double opensAt = last == 1 ? 1.7 : 2.7;
+  double opensAt = kFrame + (last == 1 ? 1.7 : 2.7);  // the sequence starts its clock after the drop
   wait(opensAt - (now() - dropAt) - 2 * kFrame);
   EXPECT_FALSE(scene->state().scanStepEnabled[0]);
   wait(2 * kFrame);
   EXPECT_TRUE(scene->state().scanStepEnabled[0]);
-  EXPECT_NEAR(timeOf("anim itemCome1") - dropAt, 1.7, 1e-3);
+  EXPECT_NEAR(timeOf("anim itemCome1") - dropAt, kFrame + 1.7, 1e-3);
   wait(1.1);
   EXPECT_TRUE(node("hintHand")->isVisible());
   EXPECT_FALSE(node(" butn1")->isVisible());
@@ -177,7 +177,7 @@ TEST_P(LastNoteTest, OnlyTheSecondCustomersSecondNoteAddsExp4ToMoneyDone) {
   EXPECT_EQ(scene->state().noteCount[c.customer], 5);
   wait(1.25);
   std::string done = c.customer == 0 ? "anim moneyDone1" : "anim moneyDone11";
-  ASSERT_NEAR(timeOf(done) - dropAt, 1.2, 1e-3);
+  ASSERT_NEAR(timeOf(done) - dropAt, kFrame + 1.2, 1e-3);
   bool late = c.customer == 1 && c.last == 2;
   EXPECT_EQ(timeOf("effect sounds/exp/4.mp3"), late ? timeOf(done) : -1);
   for (int n = 1; n <= 4; ++n) EXPECT_FALSE(node(note(c.customer, n))->isVisible()) << n;
@@ -215,8 +215,8 @@ TEST_P(LastGoodTest, TheThirdGoodParksTheCountAndOpensTheBag) {
   std::string come = c.customer == 0 ? "anim customerCome1" : "anim customerCome11";
   std::string hint = c.customer == 0 ? "anim handArrowM2" : "anim handArrowM22";
   EXPECT_EQ(count(come), 1);
-  EXPECT_NEAR(timeOf(come) - dropAt, 1.2, 1e-3);
-  EXPECT_NEAR(timeOf(hint) - dropAt, 3.2, 1e-3);
+  EXPECT_NEAR(timeOf(come) - dropAt, kFrame + 1.2, 1e-3);
+  EXPECT_NEAR(timeOf(hint) - dropAt, kFrame + 3.2, 1e-3);
   EXPECT_TRUE(scene->item(GamePlayScenePayment::Kind::Bag, 0, c.customer).enabled);
   EXPECT_EQ(scene->state().goodsCount[c.customer], 5);
   for (int n = 1; n <= 3; ++n) EXPECT_FALSE(node(good(c.customer, n))->isVisible()) << n;

@@ -16,6 +16,9 @@ using front_testing::FrontTest;
 using front_testing::sent;
 
 constexpr double kTolerance = 1e-3;
+constexpr double kFrame = 1.0 / 30;
+// A step run anew from the call-back of the one before first counts no time: one frame a link.
+constexpr int kLoadingStepFrames = 3 + 1;
 
 class FrontLaunch : public FrontTest {
  protected:
@@ -34,14 +37,14 @@ TEST_F(FrontLaunch, FirstSceneHandsOverToTheSplashAfterFourTenths) {
   wait(0.3);
   EXPECT_EQ(running(), "Policy");
   wait(0.2);
-  EXPECT_NEAR(timeOf("scene Splash"), 0.4, kTolerance);
+  EXPECT_NEAR(timeOf("scene Splash"), 0.4 + kFrame, kTolerance);
 }
 
 TEST_F(FrontLaunch, SplashResetsThePromotionDataAndStepsItsBarToTheMainMenu) {
   eng::store().setString(keys::rulesMetaResponce, "{\"old\":1}");
   eng::store().setBool(keys::downloadExitImageComplete, true);
   launch();
-  wait(0.4);
+  frames(13);  // 0.4 s and the frame that starts the delay
   ASSERT_EQ(running(), "Splash");
   const std::vector<std::string> splashWrites = {
       "store touchState=true",  // base chain
@@ -63,23 +66,27 @@ TEST_F(FrontLaunch, SplashResetsThePromotionDataAndStepsItsBarToTheMainMenu) {
     if (s.e.kind == eng::Ev::Store && std::abs(s.t - handOver) < kTolerance) writes.push_back(describe(s.e));
   EXPECT_EQ(writes, splashWrites);
 
-  // One step of 1.5 % at once and one every 0.1 s after it.
+  // One step of 1.5 % at once and one every 0.1 s and a frame after it.
   Splash* splash = layer<Splash>();
   ASSERT_NE(splash->loadingBarTop, nullptr);
   struct Step {
-    double after;  // seconds since the splash was built
+    int after;  // frames since the splash was built
     float percent;
   };
-  const Step steps[] = {{0, 1.5f}, {0.1, 3.0f}, {1.0, 16.5f}, {6.5, 99.0f}};
-  double built = eng::director().time();
+  const int link = kLoadingStepFrames;
+  const Step steps[] = {{0, 1.5f}, {link - 1, 1.5f}, {link, 3.0f}, {10 * link, 16.5f}, {65 * link, 99.0f}};
+  long built = eng::director().frames();
   for (const Step& s : steps) {
-    wait(s.after - (eng::director().time() - built));
+    frames(static_cast<int>(s.after - (eng::director().frames() - built)));
     EXPECT_FLOAT_EQ(splash->loadingBarTop->percent(), s.percent) << s.after;
   }
+  frames(link - 1);
   EXPECT_EQ(running(), "Splash");
-  wait(0.1);
+  frames(1);
   EXPECT_EQ(running(), "MainMenu");
-  EXPECT_NEAR(timeOf("scene MainMenu"), 0.4 + 6.6, kTolerance);
+  // 66 links of 0.1 s and a frame after the splash was built.
+  EXPECT_NEAR(timeOf("scene MainMenu") - timeOf("scene Splash"), 66 * 0.1 + 66 * kFrame, kTolerance);
+  EXPECT_NEAR(timeOf("scene MainMenu"), 0.4 + kFrame + 8.8, kTolerance);
   EXPECT_TRUE(eng::store().getBool(keys::touchState, false));
   EXPECT_EQ(eng::store().getString(keys::rulesMetaResponce, ""), keys::noData);
   EXPECT_FALSE(eng::store().getBool(keys::downloadExitImageComplete, true));
@@ -88,14 +95,14 @@ TEST_F(FrontLaunch, SplashResetsThePromotionDataAndStepsItsBarToTheMainMenu) {
 // A bar that does not sit on a multiple of 1.5 % still ends: the step that passes 100 is clamped to 100.
 TEST_F(FrontLaunch, SplashEndsFromAnOddStartValue) {
   launch();
-  wait(0.4);
+  frames(13);
   ASSERT_EQ(running(), "Splash");
   Splash* splash = layer<Splash>();
   splash->loadingBarTop->setPercent(1.2f);  // 66 more steps: the 66th reaches 100.2, clamped to 100
-  wait(6.5);
+  frames(65 * kLoadingStepFrames);
   EXPECT_EQ(running(), "Splash");
   EXPECT_NEAR(splash->loadingBarTop->percent(), 98.7f, 1e-3);
-  wait(0.1);
+  frames(kLoadingStepFrames);
   EXPECT_EQ(running(), "MainMenu");
 }
 

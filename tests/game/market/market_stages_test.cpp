@@ -10,6 +10,7 @@
 
 namespace {
 
+using game_testing::kFrame;
 using market_testing::MarketTest;
 
 // Fruits in placing order with `last` placed last.
@@ -73,11 +74,12 @@ class MarketStagesTest : public MarketTest {
 
 TEST_F(MarketStagesTest, OpeningKeepsEveryItemDisabledUntil6833Seconds) {
   GamePlaySceneShopping* market = start();
-  frames(203);
-  down(point("fruit1"));  // frame 204, 6.8 s
+  // The opening sequence is run with the scene and first stepped, taking no time, in frame 1.
+  frames(204);
+  down(point("fruit1"));  // frame 205, 6.8 s into the sequence
   EXPECT_FALSE(market->binItem(0).dragged);
   EXPECT_FALSE(saw("effect sounds/selection.mp3"));
-  up(point("fruit1"));  // frame 205: the stage opens in this frame
+  up(point("fruit1"));  // frame 206: the stage opens in this frame
   for (int n = 0; n < market::kBinItems; ++n) EXPECT_TRUE(market->binItem(n).enabled) << n;
   down(point("fruit1"));
   EXPECT_TRUE(market->binItem(0).dragged);
@@ -85,7 +87,7 @@ TEST_F(MarketStagesTest, OpeningKeepsEveryItemDisabledUntil6833Seconds) {
                                                   {"effect sounds/collection/speaking/start.mp3", 4.333},
                                                   {"anim girl ani1", 5.333},
                                                   {"anim shopping indication", 5.833}};
-  for (const auto& [line, at] : steps) EXPECT_NEAR(timeOf(line), at, 1.0 / 30) << line;
+  for (const auto& [line, at] : steps) EXPECT_NEAR(timeOf(line), kFrame + at, 1e-3) << line;
 }
 
 TEST_F(MarketStagesTest, TwoOverlappingBinItemsFollowOneFinger) {
@@ -230,7 +232,8 @@ TEST_F(MarketStagesTest, SecondCustomerOpensFourSecondsAfterTheSixthItem) {
   }
   ASSERT_GE(gaveAt, 0);
   up(to);
-  wait(gaveAt + 4 - 1.0 / 30 - eng::director().time());
+  // The completion sequence, run from the give, starts its clock a frame later.
+  wait(gaveAt + kFrame + 4 - 1.0 / 30 - eng::director().time());
   EXPECT_FALSE(market->customerItem(1, 0).enabled);
   frames(1);
   for (int k : {0, 1, 3}) EXPECT_TRUE(market->customerItem(1, k).enabled) << "fr" << k + 1;

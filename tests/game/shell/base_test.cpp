@@ -195,8 +195,10 @@ TEST_F(BaseTest, SoundButtonPressDipsToFourFifthsAndBackWithCubicEasing) {
   EXPECT_EQ(l->soundItem->normalImage(), "soundOff.png");
   EXPECT_EQ(l->soundItem->selectedImage(), "soundOff.png");
   // Frame -> scale: 0.2 s down to 0.8, 0.2 s back to 1.0, each eased cubic in-out (slow start: 4 t^3).
+  // Frames count from the one that starts the press's clock.
   const std::pair<int, float> samples[] = {
       {1, 1.0f - 0.2f * 4 / 216}, {3, 0.9f}, {6, 0.8f}, {9, 0.9f}, {12, 1.0f}};
+  frames(1);
   int stepped = 0;
   for (const auto& [frame, scale] : samples) {
     frames(frame - stepped);
@@ -219,7 +221,7 @@ TEST_F(BaseTest, ShakesSwingToTheOffsetAndBackEachCycle) {
   PlainLayer* l = layer();
   struct Case {
     bool eased;
-    int frames;        // of 1/30 s after the start, with a 0.3 s step
+    int frames;        // of 1/30 s after the frame that starts the shake, with a 0.3 s step
     eng::Vec2 offset;  // from the start position
   };
   // Eased, the whole 0.6 s swing is exponential in-out: a sixth of it in covers 2^-6.67 / 2 of the time,
@@ -245,7 +247,7 @@ TEST_F(BaseTest, ShakesSwingToTheOffsetAndBackEachCycle) {
     } else {
       l->shakeNode(node, 10, 4, 0.3f);
     }
-    frames(c.frames);
+    frames(1 + c.frames);
     EXPECT_NEAR(node->position().x, 100 + c.offset.x, 1e-3) << c.eased << " after " << c.frames;
     EXPECT_NEAR(node->position().y, 200 + c.offset.y, 1e-3) << c.eased << " after " << c.frames;
     node->removeFromParent();
@@ -275,8 +277,9 @@ TEST_F(BaseTest, PulseIsBounceEasedOverTheWholeCycle) {
   l->addChild(node);
   l->scaleUpDown(node, 0.5f, 1.1f, 1.0f);
   // Frame -> scale. Eased over the cycle, 0.8 s in is 0.6975 s of the steps (linear or eased step by step
-  // it would read 1.06 or 1.065), and 1.5 s in is 1.7656 s.
+  // it would read 1.06 or 1.065), and 1.5 s in is 1.7656 s. Frames count from the one that starts the clock.
   const std::pair<int, float> samples[] = {{24, 1.0395f}, {30, 1.1f}, {45, 1.046875f}, {60, 1.0f}};
+  frames(1);
   int stepped = 0;
   for (const auto& [frame, scale] : samples) {
     frames(frame - stepped);

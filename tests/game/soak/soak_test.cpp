@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -86,8 +85,6 @@ TEST(Soak, TenRoundsOfTheActivitiesInOneProcess) {
   std::string errors;
   int status = runScenarioText(script, options, nullptr, &errors);
   eng::removeObserver(watch);
-  std::string clean = "rm -rf '" + dir + "'";
-  EXPECT_EQ(std::system(clean.c_str()), 0) << clean;
 
   ASSERT_EQ(status, 0) << errors;
   ASSERT_EQ(resident.size(), static_cast<size_t>(kRounds + 1));
