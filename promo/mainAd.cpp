@@ -9,11 +9,13 @@
 #include "bridge/NDKHelper.h"
 #include "engine/action.h"
 #include "engine/director.h"
+#include "engine/hit.h"
 #include "engine/log.h"
 #include "engine/scenefile.h"
 #include "engine/store.h"
 #include "engine/url.h"
-#include "promo/NodeHit.h"
+
+using eng::hitsNode;
 
 namespace {
 constexpr const char* kOverlayFile = "mainAd.csb";

@@ -3,11 +3,13 @@
 #include "bridge/Messages.h"
 #include "bridge/NDKHelper.h"
 #include "engine/director.h"
+#include "engine/hit.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/store.h"
-#include "promo/NodeHit.h"
 #include "promo/mainAd.h"
+
+using eng::hitsNode;
 
 namespace {
 constexpr const char* kExitFile = "exitMenu.csb";
