@@ -1,6 +1,9 @@
 // The Java part's stand-in in headless runs: what "sim" answers, when, and what it leaves behind.
 #include <dirent.h>
 
+#include "engine/files.h"
+#include "engine/java.h"
+#include "host/desktop/java_standin.h"
 #include "tests/host/host_testing.h"
 
 namespace {
@@ -82,6 +85,29 @@ TEST_F(StandIn, SavePhotoAddsNumberedPngsToTheGallery) {
   std::string png = host_testing::readFile(options_.dataDir + "/gallery/" + names.back());
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(png, host_testing::readFile(options_.dataDir + "/GalleryImageName.png"));
+}
+
+// The window draws the stand-in's notice over the game: where the photo went, for two seconds of game time.
+TEST(StandInNotice, ASavedPhotoSaysWhereForTwoSeconds) {
+  test_support::ScratchDir scratch("standin-notice");
+  ASSERT_TRUE(scratch.ok());
+  eng::director().reset();
+  eng::files().setWritablePath(scratch.path() + "/");
+  std::ofstream(scratch.file("GalleryImageName.png")) << "picture";
+  host::JavaStandIn standIn(host::JavaStandIn::Mode::Sim, scratch.file("gallery"));
+  standIn.install();
+  EXPECT_EQ(standIn.view().notice, "");
+  ASSERT_TRUE(eng::callStaticVoidMethod(msg::javaClass, msg::javaMethod, msg::javaSignature,
+                                        host::javaMessage(msg::savePhoto, "")));
+  standIn.tick();
+  const std::string shown = "Photo saved: " + scratch.file("gallery/photo-0001.png");
+  EXPECT_EQ(standIn.view().notice, shown);
+  const double saved = eng::director().time();
+  while (eng::director().time() < saved + 1.9) eng::director().stepFrame();
+  EXPECT_EQ(standIn.view().notice, shown);
+  while (eng::director().time() < saved + 2.1) eng::director().stepFrame();
+  EXPECT_EQ(standIn.view().notice, "");
+  eng::director().reset();
 }
 
 }  // namespace
