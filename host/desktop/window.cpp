@@ -240,14 +240,10 @@ void Window::observe(const eng::Event& e) {
   trace_.write(e, eng::director().frames(), eng::director().time());
 }
 
-// Every link is seen by the observers before it gets here; SDL hands it to the desktop's browser.
+// Every link is seen by the observers before it gets here; only checked web and store links are opened.
 void Window::openLinks() {
   if (options_.openLinks) {
-    eng::setUrlBackend([](const std::string& url) {
-      if (SDL_OpenURL(url.c_str()) == 0) return true;
-      std::fprintf(stderr, "marketday: cannot open the link %s: %s\n", url.c_str(), SDL_GetError());
-      return false;
-    });
+    eng::setUrlBackend([](const std::string& url) { return eng::openWithSystem(url); });
   } else {
     eng::setUrlBackend([](const std::string& url) {
       std::fprintf(stderr, "marketday: link %s (not opened; --open-links opens it)\n", url.c_str());
