@@ -8,7 +8,6 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "engine/files.h"
@@ -147,12 +146,14 @@ std::string findAssets(const std::map<std::string, std::string>& given) {
   return MARKETDAY_ASSETS;
 }
 
-bool readText(const std::string& path, std::string* text) {
+// The start of a file, enough for any heading: a huge script is the runner's to refuse, not read twice.
+bool readHead(const std::string& path, std::string* text) {
+  constexpr std::streamsize kHeadBytes = 64 * 1024;
   std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  *text = all.str();
-  return static_cast<bool>(in);
+  text->resize(kHeadBytes);
+  in.read(&(*text)[0], kHeadBytes);
+  text->resize(static_cast<size_t>(in.gcount()));
+  return !text->empty();
 }
 
 // Adds the option lines of the script's heading that the command line does not give; false with the reason
@@ -160,7 +161,7 @@ bool readText(const std::string& path, std::string* text) {
 bool applyScriptOptions(std::map<std::string, std::string>* given, std::string* why) {
   auto script = given->find("--script");
   std::string text;
-  if (script == given->end() || !readText(script->second, &text)) return true;  // the runner says why
+  if (script == given->end() || !readHead(script->second, &text)) return true;  // the runner says why
   for (const host::OptionLine& line : host::leadingOptions(text)) {
     const Option* option = findOption(line.name.c_str());
     const std::string where = script->second + ":" + std::to_string(line.line) + ": #@ " + line.name;
