@@ -1,10 +1,10 @@
-"""Writes the cake-decorating scene files (placeholder art of our own).
+"""Writes the cake-decorating scene files (art of our own; pictures.py draws the objects).
 
 Tracks carry keys only where the story changes a node, so an animation never moves what the child is
 holding (a track leaves its node alone outside its first and last key).
 """
 from csb import intro_popup, node, sprite, timeline, track
-from frame_pixels import title_image
+from pictures import title_image
 from output import write_json
 
 CAKES = [(468.56, 293.05), (335.56, 293.02), (197.54, 299.42), (68.28, 301.10)]

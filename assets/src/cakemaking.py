@@ -1,12 +1,11 @@
-"""Writes the cake-making scene files and decoration images (placeholder art of our own).
+"""Writes the cake-making scene files and decoration images (art of our own; pictures.py draws the objects).
 
 The scene timeline is one story in frame order: each step's pause frame shows the state between two
 animations, so pausing there ends the hint and leaves every other node as the story has it.
 """
 from csb import intro_popup, look, node, sprite, timeline, track
-from frame_pixels import title_image
-from output import write_json
-from pngwrite import disc, write_png
+from output import asset_path, write_json
+from pictures import decoration, title_image
 
 
 # ---- the timeline story (frames at 60 per second)
@@ -196,10 +195,10 @@ def buttons_timeline():
 
 
 def images():
+    """The decorations: candies, fruit, flowers, hearts and stars, six of each group."""
     for g in range(1, 6):
-        ring = tuple(int(GROUP_COLOURS[g - 1][k:k + 2], 16) for k in (1, 3, 5))
         for n in range(1, 7):
-            write_png("item%d/%d.png" % (g, n), 64, 64, disc(64, NUMBER_COLOURS[n - 1], ring, petals=n + 2))
+            decoration(g, n).write_to_png(asset_path("item%d/%d.png" % (g, n)))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the cash counter's scene file "scenes/payment.csb", its title image "popUp/5.png" and the dust
-particles (placeholder art of our own).
+particles (art of our own; pictures.py draws the objects).
 
 The scene timeline is one story in frame order. The frames the game pauses at (70, 180, 300, 325, 335, 520,
 540, 740, 880, 1660, 2660) show the state between two animations with the scene's own hint hand hidden.
@@ -12,7 +12,7 @@ Run from anywhere: python3 assets/src/cashcounter.py
 """
 import csb
 from csb import area, look, timeline, track
-from frame_pixels import shade_hex, title_image
+from pictures import shade_hex, title_image
 from output import write_json
 
 # ---- start places (design units); the game sends released items back to the same places

@@ -4,6 +4,7 @@ Key order matters to no reader, but it is what the committed files have, so the 
 name, kind, position, size, look, image and children come first, any other fields after them.
 """
 from output import write_json
+from pictures import dress
 
 
 def node(name, kind="node", pos=(0, 0), size=None, look=None, image=None, children=(), **extra):
@@ -28,7 +29,7 @@ def look(color, label="", shape="rect"):
 
 
 def sprite(name, pos, size, color, label="", shape="rect", **extra):
-    """A placeholder sprite: a coloured shape with its label, drawn by the engine."""
+    """A sprite of a coloured shape with its label; pictures.py gives it the picture its label names."""
     return node(name, "sprite", pos, size, look(color, label, shape), **extra)
 
 
@@ -46,6 +47,7 @@ def timeline(root, animations=(), tracks=(), fps=60):
     """A scene or timeline file; root is a node, or a bare name for a timeline that only animates."""
     if isinstance(root, str):
         root = {"name": root}
+    dress(root)
     return {"fps": fps, "root": root, "animations": [{"name": n, "start": a, "end": b} for n, a, b in animations],
             "tracks": list(tracks)}
 

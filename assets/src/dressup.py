@@ -11,8 +11,8 @@ Run from anywhere: python3 assets/src/dressup.py
 """
 import csb
 from csb import timeline, track
-from frame_pixels import (Canvas, CHARACTERS, INK, draw_head, ellipse, polygon, rect, rgb, rounded, shade, star,
-                          title_image, union)
+from frame_pixels import Canvas, CHARACTERS, INK, draw_head, ellipse, polygon, rect, rgb, rounded, shade, star, union
+from pictures import title_image
 from output import write_json
 
 WHITE = (255, 255, 255, 255)
@@ -54,15 +54,49 @@ def sprite(name, pos, image=None, size=None, look=None, children=None, **fields)
 
 
 def pattern_for(item, base):
+    """Draws item's pattern over a filled shape (the canvas keeps it inside): plain, stripes, dots, checks,
+    diagonal stripes or bands."""
     light, dark = shade(base, 1.45), shade(base, 0.72)
-    kinds = [
-        lambda x, y: None,
-        lambda x, y: light if (y // 8) % 2 else None,
-        lambda x, y: light if ((x % 18) - 9) ** 2 + ((y % 18) - 9) ** 2 < 14 else None,
-        lambda x, y: dark if ((x // 10) + (y // 10)) % 2 else None,
-        lambda x, y: light if (x + y) % 16 < 6 else None,
-        lambda x, y: dark if y % 20 < 5 else None,
-    ]
+
+    def colour(c, col):
+        c.set_source_rgba(*(v / 255 for v in col[:3]), 1)
+
+    def stripes(c, w, h):
+        colour(c, light)
+        for y in range(8, h, 16):
+            c.rectangle(0, y, w, 8)
+        c.fill()
+
+    def dots(c, w, h):
+        colour(c, light)
+        for y in range(9, h, 18):
+            for x in range(9, w, 18):
+                c.new_sub_path()
+                c.arc(x, y, 3.7, 0, 6.3)
+        c.fill()
+
+    def checks(c, w, h):
+        colour(c, dark)
+        for y in range(0, h, 10):
+            for x in range(10 * ((y // 10) % 2 == 0), w, 20):
+                c.rectangle(x, y, 10, 10)
+        c.fill()
+
+    def diagonals(c, w, h):
+        colour(c, light)
+        for k in range(-h, w, 16):
+            c.move_to(k, 0)
+            c.line_to(k + h, h)
+        c.set_line_width(5)
+        c.stroke()
+
+    def bands(c, w, h):
+        colour(c, dark)
+        for y in range(0, h, 20):
+            c.rectangle(0, y, w, 5)
+        c.fill()
+
+    kinds = [None, stripes, dots, checks, diagonals, bands]
     return kinds[(item - 1) % len(kinds)]
 
 
@@ -307,7 +341,7 @@ def room(prefix_colour):
     wall, floor = rgb(prefix_colour), rgb("#d7b48a")
     c = Canvas(960, 640)
     c.fill(rect(0, 0, 960, 470), wall)
-    c.fill({y: [(x, x + 24)] for y in range(0, 470) for x in range(0, 960, 96)}, shade(wall, 1.12))
+    c.fill(union(*[rect(x, 0, 24, 470) for x in range(0, 960, 96)]), shade(wall, 1.12))
     c.fill(rect(0, 470, 960, 170), floor)
     for y in range(490, 640, 36):
         c.fill(rect(0, y, 960, 3), shade(floor, 0.85))

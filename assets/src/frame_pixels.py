@@ -1,11 +1,16 @@
-"""Small drawing kit (standard library only) for our placeholder art; Canvas.save writes through pngwrite.
+"""Shapes and a canvas over pycairo for the dress-up characters, their clothes and the popup portraits.
 
-Shapes are lists of row spans, so fills are slice assignments and outlines are dilated spans; that keeps
-full-screen images quick to make in plain Python. Image coordinates: x right, y down, in pixels.
+A shape is a list of path builders: rect, ellipse, rounded, polygon, line and star make one, union joins
+them (filled together, so overlaps merge), clip keeps the part of one shape inside another. Canvas.shape
+fills a shape with an outline around its outside, the style of the scenes' pictures (pictures.py).
+Colours are (r, g, b, a) tuples of 0..255. Image coordinates: x right, y down, in pixels.
 """
 import math
 
-from pngwrite import save_rgba
+import cairo
+
+import pictures
+from output import asset_path
 
 
 def rgb(hex_text, alpha=255):
@@ -20,111 +25,40 @@ def shade(color, k):
     return tuple(int(c + (255 - c) * (k - 1)) for c in color[:3]) + (color[3],)
 
 
-def shade_hex(hex_text, k):
-    """shade() for a "#rrggbb" colour, as "#rrggbb"."""
-    return "#%02x%02x%02x" % shade(rgb(hex_text), k)[:3]
+class Shape:
+    """Paths to fill together, optionally cut to the inside of other shapes."""
+
+    def __init__(self, paths, clips=()):
+        self.paths, self.clips = list(paths), list(clips)
+
+    def add_to(self, c):
+        for path in self.paths:
+            path(c)
+
+    def clip_on(self, c):
+        for cut in self.clips:
+            cut.add_to(c)
+            c.clip()
 
 
-class Canvas:
-    def __init__(self, w, h, background=(0, 0, 0, 0)):
-        self.w, self.h = w, h
-        self.px = bytearray(bytes(background) * (w * h))
-
-    # ---- spans: {y: [(x0, x1), ...]} with x1 exclusive
-    def fill(self, spans, color, pattern=None):
-        """Paints spans in one colour, or per pixel with pattern(x, y) -> colour or None (keep color)."""
-        solid = bytes(color)
-        for y, runs in spans.items():
-            if not 0 <= y < self.h:
-                continue
-            for x0, x1 in runs:
-                x0, x1 = max(0, x0), min(self.w, x1)
-                if x1 <= x0:
-                    continue
-                if pattern is None:
-                    base = (y * self.w + x0) * 4
-                    self.px[base:base + (x1 - x0) * 4] = solid * (x1 - x0)
-                    continue
-                for x in range(x0, x1):
-                    c = pattern(x, y) or color
-                    i = (y * self.w + x) * 4
-                    self.px[i:i + 4] = bytes(c)
-
-    def shape(self, spans, color, outline=None, width=3, pattern=None):
-        if outline:
-            self.fill(dilate(spans, width), outline)
-        self.fill(spans, color, pattern)
-
-    def save(self, rel):
-        save_rgba(rel, self.w, self.h, self.px)
-
-
-def merge(runs):
-    runs = sorted(runs)
-    out = []
-    for x0, x1 in runs:
-        if out and x0 <= out[-1][1]:
-            out[-1] = (out[-1][0], max(out[-1][1], x1))
-        else:
-            out.append((x0, x1))
-    return out
-
-
-def union(*shapes):
-    out = {}
-    for spans in shapes:
-        for y, runs in spans.items():
-            out.setdefault(y, []).extend(runs)
-    return {y: merge(r) for y, r in out.items()}
-
-
-def dilate(spans, r):
-    out = {}
-    for y, runs in spans.items():
-        grown = [(x0 - r, x1 + r) for x0, x1 in runs]
-        for dy in range(-r, r + 1):
-            out.setdefault(y + dy, []).extend(grown)
-    return {y: merge(r_) for y, r_ in out.items()}
+def _shape(path):
+    return Shape([path])
 
 
 def rect(x, y, w, h):
-    return {row: [(int(x), int(x + w))] for row in range(int(y), int(y + h))}
+    return _shape(lambda c: c.rectangle(x, y, w, h))
 
 
 def ellipse(cx, cy, rx, ry):
-    spans = {}
-    for row in range(int(cy - ry), int(cy + ry) + 1):
-        t = (row + 0.5 - cy) / ry
-        if abs(t) > 1:
-            continue
-        half = rx * math.sqrt(1 - t * t)
-        spans[row] = [(int(round(cx - half)), int(round(cx + half)))]
-    return spans
+    return _shape(lambda c: pictures.ellipse(c, cx, cy, rx, ry))
 
 
 def rounded(x, y, w, h, r):
-    r = min(r, w / 2, h / 2)
-    return union(rect(x + r, y, w - 2 * r, h), rect(x, y + r, w, h - 2 * r), ellipse(x + r, y + r, r, r),
-                 ellipse(x + w - r, y + r, r, r), ellipse(x + r, y + h - r, r, r), ellipse(x + w - r, y + h - r, r, r))
+    return _shape(lambda c: pictures.rrect(c, x, y, w, h, r))
 
 
 def polygon(points):
-    """Even-odd scanline fill of a closed polygon given as [(x, y), ...]."""
-    ys = [p[1] for p in points]
-    spans = {}
-    n = len(points)
-    for row in range(int(min(ys)), int(math.ceil(max(ys))) + 1):
-        yc = row + 0.5
-        xs = []
-        for i in range(n):
-            (x0, y0), (x1, y1) = points[i], points[(i + 1) % n]
-            if (y0 <= yc < y1) or (y1 <= yc < y0):
-                xs.append(x0 + (yc - y0) * (x1 - x0) / (y1 - y0))
-        xs.sort()
-        runs = [(int(round(xs[i])), int(round(xs[i + 1]))) for i in range(0, len(xs) - 1, 2)]
-        if runs:
-            spans[row] = runs
-    return spans
+    return _shape(lambda c: pictures.poly(c, points))
 
 
 def line(x0, y0, x1, y1, width):
@@ -144,79 +78,92 @@ def star(cx, cy, r_out, r_in, points=5, turn=-90):
     return polygon(pts)
 
 
-def clip(spans, other):
-    """The part of spans inside other."""
-    out = {}
-    for y, runs in spans.items():
-        if y not in other:
-            continue
-        cut = []
-        for a0, a1 in runs:
-            for b0, b1 in other[y]:
-                lo, hi = max(a0, b0), min(a1, b1)
-                if lo < hi:
-                    cut.append((lo, hi))
-        if cut:
-            out[y] = cut
-    return out
+def union(*shapes):
+    """Shapes filled as one; each keeps its own cuts."""
+    parts = [p for s in shapes for p in getattr(s, "shapes", [s])]
+    if all(not p.clips for p in parts):
+        return Shape([path for p in parts for path in p.paths])
+    return Group(parts)
 
 
-# ---- a 5 x 7 pixel font for the few words the art shows
-FONT = {
-    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
-    "C": ["01111", "10000", "10000", "10000", "10000", "10000", "01111"],
-    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
-    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
-    "G": ["01111", "10000", "10000", "10011", "10001", "10001", "01111"],
-    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
-    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
-    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
-    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
-    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
-    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
-    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
-    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
-    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
-    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
-    "X": ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
-    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
-    "2": ["01110", "10001", "00001", "00110", "01000", "10000", "11111"],
-    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
-    " ": ["00000"] * 7,
-}
+class Group(Shape):
+    """A union of shapes some of which are cut: drawn one after the other."""
+
+    def __init__(self, shapes):
+        super().__init__([])
+        self.shapes = list(shapes)
 
 
-def text_spans(text, x, y, cell):
-    """Spans of text drawn with square cells of `cell` pixels, top-left at (x, y)."""
-    spans = {}
-    for i, ch in enumerate(text):
-        rows = FONT[ch]
-        for r, bits in enumerate(rows):
-            for c, bit in enumerate(bits):
-                if bit == "1":
-                    px = x + (i * 6 + c) * cell
-                    for yy in range(y + r * cell, y + (r + 1) * cell):
-                        spans.setdefault(yy, []).append((px, px + cell))
-    return {yy: merge(r) for yy, r in spans.items()}
+def clip(shape, other):
+    """The part of shape inside other."""
+    return Shape(shape.paths, shape.clips + [other])
 
 
-def text_width(text, cell):
-    return (len(text) * 6 - 1) * cell
+class Canvas:
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
+        self.c = cairo.Context(self.surface)
+        self.c.set_line_join(cairo.LINE_JOIN_ROUND)
 
+    def _source(self, color):
+        self.c.set_source_rgba(*(v / 255 for v in color[:3]), color[3] / 255)
 
-def title_image(rel, text, fill, ink, width=None, inset=3, radius=20, cell=6):
-    """An activity's title for the intro popup: white letters on a rounded band (as wide as its text, or
-    `width`), the text centred."""
-    tw = text_width(text, cell)
-    w, h = width or tw + 40, 7 * cell + 28
-    c = Canvas(w, h)
-    c.shape(rounded(inset, inset, w - 2 * inset, h - 2 * inset, radius), rgb(fill), rgb(ink), 3)
-    c.fill(text_spans(text, (w - tw) // 2, 14, cell), rgb("#ffffff"))
-    c.save(rel)
+    def fill(self, shape, color, pattern=None):
+        """Fills a shape in one colour; pattern(context, w, h) then draws over it, inside the shape."""
+        for part in getattr(shape, "shapes", [shape]):
+            c = self.c
+            c.save()
+            part.clip_on(c)
+            part.add_to(c)
+            self._source(color)
+            if pattern is None:
+                c.fill()
+            else:
+                c.fill_preserve()
+                c.clip()
+                pattern(c, self.w, self.h)
+            c.restore()
+
+    def outline(self, shape, color, width):
+        """A line of `width` around the outside of a shape (the fill drawn after covers its inner half)."""
+        for part in getattr(shape, "shapes", [shape]):
+            c = self.c
+            c.save()
+            for cut in part.clips:  # the cut edges are outlined too, inside the shape's own paths
+                c.save()
+                part.add_to(c)
+                c.clip()
+                cut.add_to(c)
+                self._source(color)
+                c.set_line_width(2 * width)
+                c.stroke()
+                c.restore()
+            part.clip_on(c)
+            part.add_to(c)
+            self._source(color)
+            c.set_line_width(2 * width)
+            c.stroke()
+            c.restore()
+
+    def shape(self, shape, color, outline=None, width=3, pattern=None):
+        if outline:
+            self.outline(shape, outline, width)
+        self.fill(shape, color, pattern)
+
+    def paste(self, other, inside=None):
+        """Draws another canvas over this one, only inside `inside` when given."""
+        c = self.c
+        c.save()
+        if inside is not None:
+            inside.add_to(c)
+            c.clip()
+        c.set_source_surface(other.surface, 0, 0)
+        c.paint()
+        c.restore()
+
+    def save(self, rel):
+        self.surface.write_to_png(asset_path(rel))
 
 
 # ---- the four characters' heads (portraits of the intro popup and the dress-up skeletons)

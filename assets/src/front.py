@@ -1,12 +1,14 @@
-"""Writes the front screens' scene files, particle files and images (placeholder art of our own):
+"""Writes the front screens' scene files, particle files and images (art of our own; pictures.py draws the objects):
 loading screen, main menu, promotion overlay, exit dialog and the selection street.
 
 Timelines run at 60 frames a second. Frame 0 of every overlay file is its closed state (the code pauses
 there), and each animation owns its own nodes, so playing one leaves the others' nodes alone.
 """
+import math
+
 from csb import look, node, scene_file, sprite, track
 from output import write_json
-from pngwrite import write_png
+from pictures import fill_only, lock, save, stroke_only
 
 
 def text(name, pos, size, label, **extra):
@@ -23,7 +25,7 @@ def backdrop(name, color, size=(960, 640), pos=(0, 0)):
 def loading():
     root = node("loadingRoot", size=(960, 640), children=[
         backdrop("bg", "#ffe8b0"),
-        sprite("title", (480, 426), (520, 130), "#ff7f50", "Market Day"),
+        sprite("title", (480, 426), (520, 130), "#ff7f50", "Market Day", z=3),  # over its sparkles
         sprite("barBack", (480, 150), (520, 40), "#8b5a2b"),
         node("LoadingBar_0", "loadingbar", (480, 150), (500, 26), look("#ffd23f"), percent=0),
         text("loadingText", (480, 100), (200, 30), "Loading..."),
@@ -239,31 +241,35 @@ def particles():
 
 def sheet(cell, colors):
     """A 2 x 2 sheet of square cells, each a coloured card with a lighter centre."""
-    def pixel(x, y):
-        r, g, b = colors[(y // cell) * 2 + x // cell]
-        cx, cy = x % cell - cell / 2, y % cell - cell / 2
-        if abs(cx) < cell / 4 and abs(cy) < cell / 4:
-            return (min(r + 70, 255), min(g + 70, 255), min(b + 70, 255), 255)
-        return (r, g, b, 255)
-    return pixel
+    def draw(c, w, h, _):
+        for k, colour in enumerate(colors):
+            x, y = (k % 2) * cell, (k // 2) * cell
+            c.rectangle(x, y, cell, cell)
+            fill_only(c, tuple(v / 255 for v in colour))
+            c.rectangle(x + cell / 4, y + cell / 4, cell / 2, cell / 2)
+            fill_only(c, tuple(min(v + 70, 255) / 255 for v in colour))
+    return draw
 
 
-def padlock(x, y):
-    if 12 <= x < 52 and 28 <= y < 60:
-        return (255, 193, 7, 255) if not (29 <= x < 35 and 38 <= y < 50) else (90, 60, 0, 255)
-    dx, dy = x - 32, y - 28
-    if y < 30 and 13 ** 2 <= dx * dx + dy * dy <= 19 ** 2:
-        return (120, 120, 130, 255)
-    return (0, 0, 0, 0)
+def black(c, w, h, _):
+    c.rectangle(0, 0, w, h)
+    fill_only(c, (0, 0, 0))
+
+
+def padlock(c, w, h, _):
+    """The selection's lock on the cash counter: a grey shackle on a yellow body."""
+    c.arc(w / 2, h * 0.44, w * 0.25, math.pi, 0)
+    stroke_only(c, (0.47, 0.47, 0.51), w * 0.09)
+    lock(c, w, h, None)
 
 
 def images():
-    write_png("misc/black.png", 100, 64, lambda x, y: (0, 0, 0, 255))
-    write_png("misc/lock.png", 64, 64, padlock)
+    save("misc/black.png", black, 100, 64)
+    save("misc/lock.png", padlock, 64, 64)
     colors = [(229, 57, 53), (30, 136, 229), (67, 160, 71), (251, 140, 0)]
-    write_png("promotion/newApps.png", 300, 300, sheet(150, colors))
-    write_png("promotion/exitThumbs.png", 400, 400, sheet(200, colors))
-    write_png("promotion/exitPromo.png", 120, 120, sheet(60, [(142, 36, 170)] * 4))
+    save("promotion/newApps.png", sheet(150, colors), 300, 300)
+    save("promotion/exitThumbs.png", sheet(200, colors), 400, 400)
+    save("promotion/exitPromo.png", sheet(60, [(142, 36, 170)] * 4), 120, 120)
 
 
 if __name__ == "__main__":

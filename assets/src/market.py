@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the market's scene files, timelines, images and particle files (placeholder art of our own).
+"""Writes the market's scene files, timelines, images and particle files (art of our own; pictures.py draws the objects).
 
 The root timeline of "shopping.csb" is one story in frame order, one frame range per animation in the order
 the stages play them. A node that the game moves by code has keys only at the edges of the animations that
@@ -10,7 +10,7 @@ the next one, which finds every track already past it.
 Run from anywhere: python3 assets/src/market.py
 """
 from csb import area, intro_popup, look, node, sprite, timeline, track
-from frame_pixels import Canvas, ellipse, line, rgb, shade_hex, text_spans, title_image, union
+from pictures import badge, save, shade_hex, title_image
 from output import write_json
 
 # ---- the story (frames at 60 per second), in the order the market plays it
@@ -313,14 +313,8 @@ def customer_timeline(name):
 
 def count_images():
     for n in ("1", "2", "3"):
-        c = Canvas(48, 48)
-        c.shape(ellipse(24, 24, 21, 21), rgb("#ffb300"), rgb("#e65100"), 2)
-        c.fill(text_spans(n, 24 - 14, 24 - 17, 5), rgb("#ffffff"))
-        c.save("shopping/%s.png" % n)
-    c = Canvas(48, 48)
-    c.shape(ellipse(24, 24, 21, 21), rgb("#43a047"), rgb("#1b5e20"), 2)
-    c.fill(union(line(12, 25, 21, 34, 6), line(19, 34, 36, 14, 6)), rgb("#ffffff"))
-    c.save("shopping/tick.png")
+        save("shopping/%s.png" % n, badge(n, "#ffb300", "#e65100"), 48, 48)
+    save("shopping/tick.png", badge("tick", "#43a047", "#1b5e20"), 48, 48)
 
 
 def particles():

@@ -1,28 +1,29 @@
 #!/usr/bin/env python3
-"""Writes a short placeholder sound for every sound file the game code names and assets/ lacks.
+"""Writes every sound file the game code names: spoken voice lines, synthesized effects and the music loop.
 
 The game names its sounds as string literals ("sounds/shopping/item-put-in-bin.mp3", some with blanks and
-parentheses) under app/ base/ scenes/ promo/ bridge/. Each missing one is written as a small PCM WAV under the
-name the code uses, ".mp3" included: SDL_mixer recognises a file by its content, not by its name, and this
-machine has no MP3 encoder. Each kind of cue has a tone of its own, and the file name shifts its pitch, so
-that a session is audible and one cue can be told from another:
+parentheses) under app/ base/ scenes/ promo/ bridge/. Each is written under the name the code uses, in the
+format its name says (".mp3" as MP3, ".wav" as WAV), mono, 44.1 kHz:
 
-    music loops   (background music, "bg.*")   a soft eight-second pentatonic tune that loops without a click
-    voice lines   ("speaking", "popup", ...)   a babble of syllables at a speaking pitch
-    effects       (everything else)            a short rising blip
+    voice lines   (VOICE_LINES below)          spoken by espeak-ng in a bright child's voice
+    effects       (EFFECTS below)              synthesized by sox: a pop, a splash, a till's ring, ...
+    music         ("bg.*")                     a short pentatonic tune that loops without a click
 
-Run from anywhere:  python3 assets/src/sounds.py [--force] [--check]
-  --force  rewrites every named file, not only the missing ones
-  --check  writes nothing; lists the missing files and exits 1 if there are any
-Output is deterministic (same names, same bytes).
+Levels: voices peak at -1 dBFS, effects at -6 dBFS (a short pop is loud for its peak), and the music's
+loudness (RMS) sits MUSIC_UNDER_VOICE dB under the voices' average, so that it carries them instead of
+masking them.
+
+Needs espeak-ng, sox and lame (assets/src/README). Run from anywhere:
+    python3 assets/src/sounds.py [--check]
+  --check  writes nothing; lists the named sounds without a file or a table entry and exits 1 if any
+Output is deterministic (same tables and tools, same bytes).
 """
 
-import math
 import os
 import re
-import struct
+import subprocess
 import sys
-import zlib
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ASSETS = os.path.join(ROOT, "assets")
@@ -36,12 +37,132 @@ BUILT_NAMES = {
     "talkNumber": range(4),  # rand() % 4 in the dress-up talk loop
 }
 
-RATE = 8000  # samples a second: the tones stay below 2 kHz
-# Peaks: music 0.34, voice 0.5, effect 0.5 of full scale, so that music under a voice line does not clip.
-VOICE_WORDS = ("speaking", "popup", "voice", "expressions", "welcome")
-MUSIC_SECONDS = 8.0
-EFFECT_SECONDS = 0.35
-MAX_BYTES = {"music": 200_000, "voice": 20_000, "effect": 20_000}
+RATE = 44100
+MP3_KBPS = {"voice": 48, "effect": 48, "music": 64}
+MUSIC_UNDER_VOICE = 10  # dB
+# A girl's and a boy's voice: espeak-ng voice variant, pitch (0-99) and words a minute.
+VOICES = {"girl": ("en-us+f4", 78, 150), "boy": ("en-us+m3", 88, 150)}
+
+# ---- the one table of voice lines: file name -> (speaker, sentence)
+VOICE_LINES = {
+    "welcome.mp3": ("girl", "Welcome to Market Day!"),
+    "dress-up/speaking/start.mp3": ("girl", "Let's get dressed up!"),
+    "dress-up/speaking/0.mp3": ("girl", "Which one do you like?"),
+    "dress-up/speaking/1.mp3": ("girl", "Pick something pretty!"),
+    "dress-up/speaking/2.mp3": ("girl", "Try another one!"),
+    "dress-up/speaking/3.mp3": ("girl", "You look great!"),
+    "sounds/dressUp/speaking/Girl-Expressions/1.mp3": ("girl", "I love this dress!"),
+    "sounds/dressUp/speaking/Girl-Expressions/2.mp3": ("girl", "So pretty!"),
+    "sounds/dressUp/speaking/Boy-Expressions/1.mp3": ("boy", "Cool shirt!"),
+    "sounds/dressUp/speaking/Boy-Expressions/2.mp3": ("boy", "I like it!"),
+    "sounds/dressUp/speaking/Boy-Expressions/3.mp3": ("boy", "Looking good!"),
+    "sounds/dressUp2/speaking/1.mp3": ("girl", "What a lovely dress!"),
+    "sounds/dressUp2/speaking/2.mp3": ("girl", "Nice hat!"),
+    "sounds/dressUp3/speaking/1.mp3": ("boy", "Great shirt!"),
+    "sounds/dressUp3/speaking/2.mp3": ("boy", "Nice cap!"),
+    "sounds/expressions/1.mp3": ("girl", "Wow!"),
+    "sounds/expressions/2.mp3": ("girl", "Hee hee!"),
+    "sounds/expressions/3.mp3": ("girl", "Oh, nice!"),
+    "sounds/expressions/4.mp3": ("girl", "Yummy!"),
+    "sounds/expressions/5.mp3": ("girl", "Ooh, pretty!"),
+    "sounds/expressions/6.mp3": ("girl", "Yay!"),
+    "sounds/expressions/7.mp3": ("girl", "I'm ready!"),
+    "sounds/expressions/8.mp3": ("girl", "Hmm, what next?"),
+    "sounds/exp/1.mp3": ("girl", "Yay!"),
+    "sounds/exp/2.mp3": ("girl", "Great!"),
+    "sounds/exp/3.mp3": ("girl", "Super!"),
+    "sounds/exp/4.mp3": ("girl", "Well done!"),
+    "sounds/exp/5.mp3": ("girl", "Good job!"),
+    "sounds/exp/6.mp3": ("girl", "Wow!"),
+    "sounds/popups/market-cleaning/boy-popup.mp3": ("boy", "Let's clean up the market!"),
+    "sounds/popups/market-cleaning/girl-popup.mp3": ("girl", "Let's clean up the market!"),
+    "sounds/popups/Cake-Making/boy-popup.mp3": ("boy", "Let's bake a cake!"),
+    "sounds/popups/Cake-Making/girl-popup.mp3": ("girl", "Let's bake a cake!"),
+    "sounds/popups/Serving-Cake/boy-popup.mp3": ("boy", "Let's serve the cakes!"),
+    "sounds/popups/Serving-Cake/girl-popup.mp3": ("girl", "Let's serve the cakes!"),
+    "sounds/popups/Cashing/boy-popup.mp3": ("boy", "Let's work at the till!"),
+    "sounds/popups/Cashing/girl-popup.mp3": ("girl", "Let's work at the till!"),
+    "sounds/popups/Dress-Up/boy-voice.mp3": ("boy", "Let's get dressed!"),
+    "sounds/popups/Dress-Up/girl-voice.mp3": ("girl", "Let's get dressed!"),
+    "sounds/collection/speaking/start.mp3": ("girl", "Here we go!"),
+    "sounds/spa-scene/speaking/mask.mp3": ("girl", "Great job!"),
+    "sounds/shopping/speaking/when-see-smelly-items.mp3": ("girl", "Yuck! Throw the smelly things in the bin."),
+    "sounds/shopping/speaking/water-clean.mp3": ("girl", "Wipe up the water!"),
+    "sounds/shopping/speaking/market-cleaning-done.mp3": ("girl", "The market is clean!"),
+    "sounds/shopping/speaking/customers-serving-start.mp3": ("girl", "Here come the customers!"),
+    "sounds/shopping/speaking/2nd-customer-serving.mp3": ("boy", "Can I have my shopping, please?"),
+    "sounds/CakeMaking/speaking/when-egg-add.mp3": ("girl", "First, crack the egg!"),
+    "sounds/CakeMaking/speaking/milk-box.mp3": ("girl", "Now pour the milk!"),
+    "sounds/CakeMaking/speaking/choclates.mp3": ("girl", "Add the chocolate!"),
+    "sounds/CakeMaking/speaking/when-cake-making-done.mp3": ("girl", "The cake is ready!"),
+    "sounds/CakeMaking/speaking/when-decoration-buttons-come.mp3": ("girl", "Let's decorate the cake!"),
+    "sounds/pzzle/speaking/1.mp3": ("girl", "Thank you!"),
+    "sounds/pzzle/speaking/2.mp3": ("girl", "Yummy, thank you!"),
+    "sounds/pzzle/speaking/3.mp3": ("boy", "Thank you so much!"),
+    "sounds/pzzle/speaking/chocolate-cake-girl-come.mp3": ("girl", "I would like a chocolate cake, please!"),
+    "sounds/pzzle/speaking/strawbery-cake-making.mp3": ("girl", "A strawberry cake, please!"),
+    "sounds/pzzle/speaking/when-3rd-boy-character-come.mp3": ("boy", "Can I have a cake too?"),
+    "sounds/puzzle/speaking/when-girl-pick-box.mp3": ("girl", "Thank you!"),
+    "sounds/puzzle/speaking/when-uncle-pick-cake-box.mp3": ("boy", "Thank you very much!"),
+    "sounds/payment/speaking/cashing-machine-cleaning-done.mp3": ("girl", "The till is clean!"),
+    "sounds/payment/speaking/ri8-key-finding.mp3": ("girl", "Find the right key!"),
+    "sounds/payment/speaking/buttons-positioning.mp3": ("girl", "Put the buttons in their places!"),
+    "sounds/payment/speaking/cash-payment-screen-come.mp3": ("girl", "Now take the money!"),
+    "sounds/payment/speaking/when-character-pick-bag.mp3": ("girl", "Thank you! Bye bye!"),
+    "sounds/payment/speaking/when-boy-pick-bag.mp3": ("boy", "Thank you! Bye bye!"),
+}
+
+# ---- effects: file name -> (seconds, sox synth arguments, more sox effects). Each synth generator is one
+# channel; the channels start at the "delay" times and are mixed into one.
+POP = (0.12, "sine 900-250", "fade q 0.005 0.12 0.08")
+CHIME = (1.2, "pluck %12 pluck %16 pluck %19 pluck %24", "delay 0 0.09 0.18 0.27")
+EFFECTS = {
+    "sounds/selection.mp3": POP,
+    "sounds/selection1.mp3": (0.16, "sine 400-1100", "fade q 0.005 0.16 0.1"),
+    "sounds/completion.mp3": CHIME,
+    "sounds/camera.mp3": (0.3, "whitenoise whitenoise", "delay 0 0.12 trim 0 0.3 highpass 1500 fade q 0 0.3 0.26"),
+    "sounds/1.mp3": (0.8, "pluck %24 pluck %31", "delay 0 0.08"),
+    "sounds/2.mp3": (0.8, "pluck %19 pluck %26", "delay 0 0.08"),
+    "sounds/3.mp3": (0.8, "pluck %28 pluck %33", "delay 0 0.08"),
+    "sounds/shopping/item-put-in-bin.mp3": (0.4, "brownnoise sine 140-50", "lowpass 900 fade q 0.002 0.4 0.35"),
+    "sounds/shopping/customers-pick-item.mp3": (0.15, "sine 300-800", "fade q 0.005 0.15 0.1"),
+    "sounds/shopping/fruit-on-ri8-place.mp3": (0.6, "sine 180-90 pluck %19", "delay 0 0.05 fade q 0.002 0.6 0.4"),
+    "sounds/shopping/spider-cleaning.mp3": (1.0, "pinknoise", "band 1800 900 tremolo 4 90 fade h 0.05 1.0 0.05"),
+    "sounds/shopping/water-clean.mp3": (1.0, "brownnoise sine 600-1400 sine 800-1800", "delay 0 0.2 0.6 tremolo 6 70 "
+                                        "band 900 700 fade h 0.05 1.0 0.05"),
+    "sounds/CakeMaking/fire.mp3": (1.5, "brownnoise whitenoise", "lowpass 1200 tremolo 11 40 fade h 0.05 1.5 0.05"),
+    "sounds/CakeMaking/grander.mp3": (5.0, "sawtooth 110 sawtooth 113", "lowpass 1400 tremolo 20 40 "
+                                      "fade h 0.2 5.0 0.3"),
+    "sounds/CakeMaking/milk.mp3": (1.2, "pinknoise", "band 600 300 tremolo 7 60 fade h 0.05 1.2 0.05"),
+    "sounds/CakeMaking/pouring-sounds (1).wav": (1.0, "brownnoise", "band 500 300 tremolo 5 70 fade h 0.05 1.0 0.05"),
+    "sounds/CakeMaking/pouring-sounds (2).wav": (1.0, "whitenoise", "highpass 3500 tremolo 13 80 fade h 0.05 1.0 0.05"),
+    "sounds/painting/rubbing-colours.mp3": (1.0, "brownnoise", "band 450 250 tremolo 3 80 fade h 0.05 1.0 0.05"),
+    "sounds/payment/drag.mp3": (0.3, "whitenoise", "band 2500 1500 fade q 0.08 0.3 0.2"),
+    "sounds/payment/item-placed-ri8ly.mp3": (0.5, "sine 200-100 pluck %26", "delay 0 0.03 fade q 0.002 0.5 0.4"),
+    "sounds/payment/key-find-out.mp3": (0.7, "sine 3000 sine 3600 sine 3200", "delay 0 0.1 0.2 fade q 0.002 0.7 0.5"),
+    "sounds/payment/reception-cleaning.mp3": (1.0, "sine 1900-2400 pinknoise", "tremolo 5 90 band 2000 1200 "
+                                              "fade h 0.05 1.0 0.05"),
+    "sounds/payment/slip-coming.mp3": (1.3, "pluck %27 pluck %31 square 55", "delay 0.3 0.4 0 trim 0 1.3 "
+                                       "fade q 0.005 1.3 0.6"),
+    "sounds/payment/while-checking.mp3": (0.5, "sine 1800 sine 1800", "delay 0 0.25 trim 0 0.5 "
+                                          "tremolo 4 100 fade q 0.002 0.5 0.05"),
+    "sounds/pzzle/character-pick-box.mp3": (0.4, "pinknoise", "band 1200 800 fade q 0.15 0.4 0.25"),
+    "sounds/pzzle/item-go-in-box.mp3": (0.35, "brownnoise sine 160-70", "lowpass 700 fade q 0.002 0.35 0.3"),
+    "sounds/pzzle/place-rightly.mp3": (0.8, "pluck %19 pluck %24", "delay 0 0.1"),
+    "sounds/pzzle/when-apply-chocltae-or-top-ingrediet-ri8ly.mp3": (0.9, "pluck %24 pluck %28 pluck %31 pluck %36",
+                                                                     "delay 0 0.06 0.12 0.18"),
+}
+
+# The music: a pentatonic tune over a bass line, one bar a line, 8 eighths a bar at 120 beats a minute.
+# Numbers are semitones above A3 (220 Hz); None is a rest.
+TUNE = [
+    [12, 16, 19, 16, 21, 19, 16, None],
+    [14, 16, 14, 12, 9, None, 12, None],
+    [12, 16, 19, 21, 24, 21, 19, 16],
+    [14, 12, 9, 12, 14, None, 12, None],
+]
+BASS = [0, 5, 7, 0]  # one note a bar, above A2 (110 Hz)
+EIGHTH = 0.25  # seconds
 
 # ---- finding the names
 
@@ -91,123 +212,133 @@ def named_sounds():
     return sorted(names), unknown
 
 
-def found_at(name):
-    for sp in SEARCH_PATHS:
-        path = os.path.join(ASSETS, sp, name)
-        if os.path.isfile(path):
-            return path
-    return None
-
-
 def target_of(name):
-    """Where a missing sound goes: under "sounds/" unless the name already starts there."""
+    """Where a sound goes: under "sounds/" unless the name already starts there ("bg.mp3" and "sounds/bg.mp3"
+    are one file, found through the "sounds" search path)."""
     return os.path.join(ASSETS, name if name.startswith("sounds/") else os.path.join("sounds", name))
 
 
-# ---- the tones
-
-def kind_of(name):
-    base = os.path.basename(name).lower()
-    if base.startswith("bg"):
-        return "music"
-    if any(w in name.lower() for w in VOICE_WORDS):
-        return "voice"
-    return "effect"
-
-
-def envelope(i, n, attack, release):
-    """0..1: a linear attack and release of so many samples over a note of n samples."""
-    return min(1.0, i / max(attack, 1), (n - i) / max(release, 1))
+def recipe_of(name):
+    """("voice" | "effect" | "music", its table entry) for a named sound, or None when no table has it."""
+    if os.path.basename(name).startswith("bg."):
+        return "music", None
+    for table, kind in ((VOICE_LINES, "voice"), (EFFECTS, "effect")):
+        for key, entry in table.items():
+            if target_of(key) == target_of(name):
+                return kind, entry
+    return None
 
 
-def effect(seed):
-    f0 = 520 + seed % 700  # Hz
-    n = int(EFFECT_SECONDS * RATE)
-    out, phase = [], 0.0
-    for i in range(n):
-        t = i / n
-        phase += 2 * math.pi * f0 * (1 + 0.6 * t) / RATE
-        out.append(0.5 * math.sin(phase) * math.exp(-4 * t) * envelope(i, n, 40, 200))
-    return out
+# ---- making the sounds (each writes a mono 16-bit WAV at RATE)
+
+def run(args):
+    if args[0] == "sox" and args[1] != "-R":
+        args = ["sox", "-R"] + args[1:]  # repeatable: the same dither every run
+    done = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        sys.exit("sounds.py: %s failed: %s" % (" ".join(args), done.stderr.strip()))
 
 
-def voice(seed):
-    pitch = 170 + seed % 150  # Hz, a speaking voice
-    syllables = 3 + seed % 2
-    out, phase = [], 0.0
-    for s in range(syllables):
-        n = int((0.13 + 0.03 * ((seed >> s) % 3)) * RATE)
-        glide = 1.15 if (seed >> (s + 3)) % 2 else 0.9
-        for i in range(n):
-            f = pitch * (1 + (glide - 1) * i / n)
-            phase += 2 * math.pi * f / RATE
-            tone = sum(math.sin(h * phase) / h for h in range(1, 6))  # rich in harmonics, like a vowel
-            out.append(0.22 * tone * envelope(i, n, 200, 300))
-        out += [0.0] * int(0.05 * RATE)
-    return out
+GENERATORS = {"sine", "square", "triangle", "sawtooth", "whitenoise", "pinknoise", "brownnoise", "pluck"}
 
 
-PENTATONIC = [0, 2, 4, 7, 9, 12, 14, 16]  # semitones above the tune's key
+def sox_synth(out, seconds, generators, effects, extra=()):
+    channels = sum(word in GENERATORS for word in generators.split())
+    run(["sox", "-R", "-r", str(RATE), "-c", str(channels), "-n", "-b", "16", "-c", "1", out, "synth", str(seconds)]
+        + generators.split() + effects.split() + ["remix", "-"] * (channels > 1) + list(extra))
 
 
-def music(seed):
-    key = 220 * 2 ** ((seed % 5) / 12)  # Hz
-    beats = 16
-    n = int(MUSIC_SECONDS / beats * RATE)
-    out = []
-    for b in range(beats):
-        melody = key * 2 ** (PENTATONIC[(seed >> (b % 24) ^ b * 3) % len(PENTATONIC)] / 12)
-        bass = key / 2 * 2 ** ([0, 7, 5, 7][b // 4] / 12)
-        for i in range(n):
-            t = i / RATE
-            tri = 2 / math.pi * math.asin(math.sin(2 * math.pi * melody * t))  # soft triangle
-            low = math.sin(2 * math.pi * bass * t)
-            out.append((0.2 * tri + 0.14 * low) * envelope(i, n, 80, 400))
-    return out
+def make_voice(entry, out, work):
+    speaker, sentence = entry
+    voice, pitch, speed = VOICES[speaker]
+    raw = os.path.join(work, "speech.wav")
+    run(["espeak-ng", "-v", voice, "-p", str(pitch), "-s", str(speed), "-w", raw, sentence])
+    # Faded out at its end, trimmed of its leading silence, resampled, peaking at -1 dBFS.
+    run(["sox", raw, "-r", str(RATE), "-b", "16", "-c", "1", out, "fade", "q", "0", "0", "0.03", "silence", "1",
+         "0.01", "0.5%", "pad", "0", "0.05", "gain", "-n", "-1"])
 
 
-TONES = {"music": music, "voice": voice, "effect": effect}
+def make_effect(entry, out, work):
+    seconds, generators, effects = entry
+    sox_synth(out, seconds, generators, effects, ["gain", "-n", "-6"])
 
 
-def wav_bytes(samples):
-    pcm = b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767)))) for s in samples)
-    header = b"RIFF" + struct.pack("<I", 36 + len(pcm)) + b"WAVE"
-    fmt = b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, RATE, RATE * 2, 2, 16)
-    return header + fmt + b"data" + struct.pack("<I", len(pcm)) + pcm
+def make_music(_, out, work):
+    """Every note decays to silence inside its bar, so the loop point is silent on both sides: no click."""
+    bars = []
+    for b, bar in enumerate(TUNE):
+        notes = " ".join("pluck %%%d" % (n - 12) for n in bar if n is not None)  # sox counts from A4
+        starts = " ".join("%.3f" % (i * EIGHTH) for i, n in enumerate(bar) if n is not None)
+        melody = os.path.join(work, "melody%d.wav" % b)
+        sox_synth(melody, EIGHTH * 2, notes, "delay " + starts + " trim 0 %.3f" % (EIGHTH * len(bar)))
+        bass = os.path.join(work, "bass%d.wav" % b)
+        sox_synth(bass, EIGHTH * len(bar), "triangle %%%d" % (BASS[b] - 24), "fade q 0.02 -0 0.4 gain -6")
+        mixed = os.path.join(work, "bar%d.wav" % b)
+        run(["sox", "-m", melody, bass, mixed])
+        bars.append(mixed)
+    whole = os.path.join(work, "tune.wav")
+    run(["sox"] + bars + [whole, "fade", "q", "0.01", "-0", "0.05"])
+    target = mean_voice_rms(work) - MUSIC_UNDER_VOICE
+    run(["sox", whole, out, "gain", "%.2f" % (target - rms_db(whole))])
 
 
-def write_sound(name, path):
-    kind = kind_of(name)
-    data = wav_bytes(TONES[kind](zlib.crc32(name.encode("utf-8"))))
-    assert len(data) < MAX_BYTES[kind], (name, len(data))
+def rms_db(path):
+    stats = subprocess.run(["sox", path, "-n", "stats"], check=True, capture_output=True, text=True).stderr
+    return float(re.search(r"RMS lev dB\s+(-?[\d.]+)", stats).group(1))
+
+
+_voice_rms = []
+
+
+def mean_voice_rms(work):
+    """The voices' average loudness (dB RMS), measured on a few of the lines as they are made."""
+    if not _voice_rms:
+        for i, entry in enumerate(list(VOICE_LINES.values())[::8]):
+            out = os.path.join(work, "probe%d.wav" % i)
+            make_voice(entry, out, work)
+            _voice_rms.append(rms_db(out))
+    return sum(_voice_rms) / len(_voice_rms)
+
+
+MAKERS = {"voice": make_voice, "effect": make_effect, "music": make_music}
+
+
+def write_sound(name, kind, entry, work):
+    path = target_of(name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
-    return kind, len(data)
+    wav = os.path.join(work, "out.wav")
+    MAKERS[kind](entry, wav, work)
+    if path.endswith(".mp3"):
+        run(["lame", "--quiet", "-m", "m", "--resample", "44.1", "-b", str(MP3_KBPS[kind]), wav, path])
+    else:
+        os.replace(wav, path)
+    return path
 
 
 def main(argv):
-    force, check = "--force" in argv, "--check" in argv
     names, unknown = named_sounds()
     for u in unknown:
         print("sounds.py: a name is built from a value this script does not know (add it to BUILT_NAMES): " + u,
               file=sys.stderr)
-    missing = [n for n in names if not found_at(n)]
-    if check:
+    untabled = [n for n in names if recipe_of(n) is None]
+    for n in untabled:
+        print("sounds.py: no voice line or effect for " + n + " (add it to VOICE_LINES or EFFECTS)", file=sys.stderr)
+    if "--check" in argv or untabled or unknown:
+        missing = [n for n in names if not os.path.isfile(target_of(n))]
         for n in missing:
             print("missing: " + n)
-        return 1 if missing or unknown else 0
-    written = set()  # two names may find one file ("bg.mp3" and "sounds/bg.mp3"): the first one writes it
-    for name in names:
-        path = found_at(name)
-        if (path and not force) or path in written:
-            continue
-        path = path or target_of(name)
-        kind, size = write_sound(name, path)
-        print("%-7s %6d bytes  %s" % (kind, size, os.path.relpath(path, ROOT)))
-        written.add(path)
-    print("sounds.py: %d sounds named in the code, %d written" % (len(names), len(written)))
-    return 1 if unknown else 0
+        return 1 if missing or unknown or untabled else 0
+    written = set()
+    with tempfile.TemporaryDirectory() as work:
+        for name in names:
+            if target_of(name) in written:
+                continue
+            kind, entry = recipe_of(name)
+            path = write_sound(name, kind, entry, work)
+            print("%-7s %6d bytes  %s" % (kind, os.path.getsize(path), os.path.relpath(path, ROOT)))
+            written.add(path)
+    print("sounds.py: %d sounds named in the code, %d files written" % (len(names), len(written)))
+    return 0
 
 
 if __name__ == "__main__":

@@ -4,16 +4,39 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/log.h"
 
 namespace host {
 namespace {
 
-constexpr int kSampleRate = 44100;   // Hz
-constexpr int kBufferFrames = 1024;  // about 23 ms of latency
-constexpr int kChannels = 16;        // effects that can sound at once
+constexpr int kSampleRate = 44100;     // Hz
+constexpr int kBufferFrames = 1024;    // about 23 ms of latency
+constexpr int kChannels = 16;          // effects that can sound at once
+constexpr int kMusicFadeMs = 100;      // a track change: a few frames of fade instead of a click
+constexpr float kDuckedMusic = 0.35f;  // about 9 dB down while a voice speaks
+constexpr Uint32 kVoiceWatchMs = 50;   // how soon the music comes back after a voice line ends
+
+// Shared between the main thread and the timer thread that watches the voice channels.
+std::atomic<int> musicVolume{MIX_MAX_VOLUME};  // as the game set it
+std::atomic<bool> ducked{false};
+std::array<std::atomic<bool>, kChannels> voiceOn{};  // the channel was last given a voice line
+
+void applyMusicVolume() {
+  const float duck = ducked ? kDuckedMusic : 1.0f;
+  Mix_VolumeMusic(static_cast<int>(std::lround(musicVolume * duck)));
+}
+
+// Lowers or restores the music when whether a voice is speaking has changed.
+void updateDucking() {
+  bool speaking = false;
+  for (int c = 0; c < kChannels; ++c) speaking = speaking || (voiceOn[c] && Mix_Playing(c));
+  if (ducked.exchange(speaking) != speaking) applyMusicVolume();
+}
 
 Uint8 level(float fraction) {
   return static_cast<Uint8>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 255));
@@ -28,7 +51,22 @@ int freeChannel() {
   return channel;
 }
 
+Uint32 SDLCALL watchVoices(Uint32 interval, void*) {
+  updateDucking();
+  return interval;
+}
+
 }  // namespace
+
+bool isVoiceLine(const std::string& path) {
+  static const char* const kVoiceFolders[] = {"speaking", "popups", "expressions", "exp"};
+  const std::filesystem::path p(path);
+  const std::string parent = p.parent_path().filename().string();
+  const std::string grandparent = p.parent_path().parent_path().filename().string();
+  for (const char* voice : kVoiceFolders)
+    if (parent == voice || grandparent == voice) return true;
+  return p.stem() == "welcome";
+}
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -43,12 +81,21 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string* error) {
     return nullptr;
   }
   Mix_AllocateChannels(kChannels);
-  return std::unique_ptr<SdlAudioBackend>(new SdlAudioBackend);
+  std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend);
+  if (SDL_InitSubSystem(SDL_INIT_TIMER) == 0)
+    backend->voiceWatch_ = SDL_AddTimer(kVoiceWatchMs, watchVoices, nullptr);
+  return backend;
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
+  if (voiceWatch_) {
+    SDL_RemoveTimer(voiceWatch_);
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+  }
   Mix_HaltMusic();
   Mix_HaltChannel(-1);
+  for (auto& voice : voiceOn) voice = false;
+  ducked = false;
   if (music_) Mix_FreeMusic(music_);
   for (auto& [path, chunk] : chunks_)
     if (chunk) Mix_FreeChunk(chunk);
@@ -57,21 +104,23 @@ SdlAudioBackend::~SdlAudioBackend() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-// Read through an RWops so that the mixer sniffs the content: a placeholder may be a WAV named ".mp3".
+// Read through an RWops so that the mixer sniffs the content, whatever the name says. The mixer starts the
+// new track once the old one has faded out, and frees the old one after that.
 void SdlAudioBackend::playMusic(const std::string& fullPath, bool loop) {
-  Mix_HaltMusic();
-  if (music_) Mix_FreeMusic(music_);
+  Mix_Music* old = music_;
+  if (Mix_PlayingMusic()) Mix_FadeOutMusic(kMusicFadeMs);
   SDL_RWops* file = SDL_RWFromFile(fullPath.c_str(), "rb");
   music_ = file ? Mix_LoadMUS_RW(file, 1) : nullptr;
-  if (!music_) {
+  if (!music_)
     eng::log("audio: cannot play the music %s: %s", fullPath.c_str(), Mix_GetError());
-    return;
-  }
-  Mix_PlayMusic(music_, loop ? -1 : 0);
+  else
+    Mix_FadeInMusic(music_, loop ? -1 : 0, kMusicFadeMs);
+  if (old) Mix_FreeMusic(old);
 }
 
 void SdlAudioBackend::setMusicVolume(float v) {
-  Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+  musicVolume = static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  applyMusicVolume();
 }
 
 Mix_Chunk* SdlAudioBackend::chunk(const std::string& fullPath) {
@@ -90,9 +139,14 @@ int SdlAudioBackend::playEffect(const std::string& fullPath, bool loop, float, f
   Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
   Mix_SetPanning(channel, level(1 - pan), level(1 + pan));  // full on both sides at pan 0
   if (Mix_PlayChannel(channel, sound, loop ? -1 : 0) < 0) return 0;
+  voiceOn[channel] = isVoiceLine(fullPath);
+  updateDucking();
   return nextId_++;
 }
 
-void SdlAudioBackend::stopAllEffects() { Mix_HaltChannel(-1); }
+void SdlAudioBackend::stopAllEffects() {
+  Mix_HaltChannel(-1);
+  updateDucking();
+}
 
 }  // namespace host

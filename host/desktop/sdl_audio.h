@@ -25,9 +25,15 @@ class SilentAudioBackend : public eng::AudioBackend {
   int nextId_ = 1;
 };
 
-// Music streams from its file and loops with the volume the game sets; effects are decoded once per file and
-// mixed on free channels with their gain and pan. The mixer has no pitch control, so pitch is ignored (the
-// game always asks for 1.0). Files are recognised by their content, not their name.
+// A spoken line rather than an effect or music: a file in a folder "speaking", "popups", "expressions" or
+// "exp" (or in a folder of one), or one named "welcome".
+bool isVoiceLine(const std::string& path);
+
+// Music streams from its file and loops with the volume the game sets, lowered while a voice line speaks so
+// that the words carry; a new track fades the old one out over a few frames instead of cutting it. Effects
+// are decoded once per file and mixed on free channels with their gain and pan. The mixer has no pitch
+// control, so pitch is ignored (the game always asks for 1.0). Files are recognised by their content, not
+// their name. One backend at a time (the mixer's channel call-back is global).
 class SdlAudioBackend : public eng::AudioBackend {
  public:
   // Opens the default audio device; nullptr (with the reason in `error`) when there is none.
@@ -48,6 +54,7 @@ class SdlAudioBackend : public eng::AudioBackend {
   Mix_Music* music_ = nullptr;
   std::map<std::string, Mix_Chunk*> chunks_;  // nullptr for a file that failed, so it is reported once
   int nextId_ = 1;
+  int voiceWatch_ = 0;  // the SDL timer that restores the music after a voice line
 };
 
 }  // namespace host

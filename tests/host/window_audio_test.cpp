@@ -1,4 +1,5 @@
 // The window's sound: SDL2_mixer on SDL's dummy audio device, fed with the generated placeholder files.
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ struct EffectCase {
 };
 
 const EffectCase kEffects[] = {
-    {"sounds/shopping/item-put-in-bin.mp3", true},       // a WAV under an .mp3 name
+    {"sounds/shopping/item-put-in-bin.mp3", true},       // an MP3
     {"sounds/CakeMaking/pouring-sounds (1).wav", true},  // blanks and parentheses
     {"misc/home.png", false},                            // not a sound
     {"sounds/no such file.mp3", false},
@@ -81,6 +82,46 @@ TEST_F(SdlAudio, MusicLoopsWithTheVolumeTheGameSets) {
   EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
   audio_->setMusicVolume(7);  // clamped
   EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+}
+
+TEST_F(SdlAudio, AVoiceLineLowersTheMusicUntilItEnds) {
+  audio_->setMusicVolume(1);
+  audio_->playMusic(kAssets + "sounds/bg.mp3", true);
+  audio_->playEffect(kAssets + "sounds/selection.mp3", false, 1, 0, 1);
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME) << "an effect is no voice";
+  audio_->playEffect(kAssets + "sounds/exp/1.mp3", false, 1, 0, 1);
+  const int ducked = Mix_VolumeMusic(-1);
+  EXPECT_LT(ducked, MIX_MAX_VOLUME / 2);
+  EXPECT_GT(ducked, 0);
+  audio_->setMusicVolume(0.5f);  // the game's volume still counts while ducked
+  EXPECT_LT(Mix_VolumeMusic(-1), ducked);
+  audio_->stopAllEffects();
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+  audio_->setMusicVolume(1);
+  // One that ends by itself: the music comes back once the dummy device has played it.
+  audio_->playEffect(kAssets + "sounds/exp/1.mp3", false, 1, 0, 1);
+  EXPECT_EQ(Mix_VolumeMusic(-1), ducked);
+  for (int i = 0; i < 200 && Mix_VolumeMusic(-1) != MIX_MAX_VOLUME; ++i) SDL_Delay(50);
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+}
+
+TEST(VoiceLines, AreToldByTheirFolder) {
+  const struct {
+    const char* path;
+    bool voice;
+  } cases[] = {
+      {"/a/assets/sounds/shopping/speaking/water-clean.mp3", true},
+      {"/a/assets/sounds/popups/Cashing/girl-popup.mp3", true},
+      {"/a/assets/sounds/dressUp/speaking/Boy-Expressions/1.mp3", true},
+      {"/exp/assets/sounds/shopping/a/b/drag.mp3", false},
+      {"/a/assets/sounds/exp/3.mp3", true},
+      {"/a/assets/sounds/expressions/8.mp3", true},
+      {"/a/assets/sounds/welcome.mp3", true},
+      {"/a/assets/sounds/shopping/water-clean.mp3", false},
+      {"/a/assets/sounds/speaking.mp3", false},
+      {"/a/assets/sounds/bg.mp3", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::isVoiceLine(c.path), c.voice) << c.path;
 }
 
 TEST_F(SdlAudio, MusicThatCannotBeDecodedIsReportedAndStopsTheOldOne) {

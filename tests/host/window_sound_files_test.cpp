@@ -1,7 +1,13 @@
 // Every sound the game code names has a file under assets/ that the game finds through its search paths, so
-// a session never falls silent on a missing file (assets/src/sounds.py writes the placeholders).
+// a session never falls silent on a missing file, and each file holds what its name says: an MP3 at 44.1 kHz
+// for ".mp3", a voice line long enough to be words, never digital silence, and music that sits under the
+// voices (assets/src/sounds.py writes them).
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -11,6 +17,7 @@
 #include <vector>
 
 #include "engine/files.h"
+#include "host/desktop/sdl_audio.h"
 
 namespace {
 
@@ -98,6 +105,116 @@ class SoundFiles : public ::testing::Test {
   }
   void TearDown() override { eng::files().clearSearchPaths(); }
 };
+
+// ---- what a file holds
+
+constexpr int kMp3Rates[] = {44100, 48000, 32000};  // MPEG-1 sample rate index 0, 1, 2
+constexpr double kShortestVoice = 0.3;              // seconds
+constexpr double kMusicUnderVoices = 6;             // dB at least (made 10 dB under)
+
+// The container the bytes start with: "mp3 44100" (an ID3 tag or an MPEG-1 layer III frame, with its
+// sample rate), "wav", "ogg", or "unknown".
+std::string containerOf(const std::string& bytes) {
+  size_t at = 0;
+  if (bytes.compare(0, 3, "ID3") == 0 && bytes.size() >= 10) {  // the tag's size: four 7-bit bytes
+    at = 10;
+    for (int i = 6; i < 10; ++i) at += static_cast<size_t>(bytes[i] & 0x7f) << (7 * (9 - i));
+  }
+  if (bytes.size() >= at + 4 && static_cast<unsigned char>(bytes[at]) == 0xff &&
+      (static_cast<unsigned char>(bytes[at + 1]) & 0xfe) == 0xfa) {
+    const int rateIndex = (static_cast<unsigned char>(bytes[at + 2]) >> 2) & 3;
+    return rateIndex < 3 ? "mp3 " + std::to_string(kMp3Rates[rateIndex]) : "unknown";
+  }
+  if (bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0) return "wav";
+  if (bytes.compare(0, 4, "OggS") == 0) return "ogg";
+  return "unknown";
+}
+
+std::string expectedContainer(const std::string& name) {
+  const std::string ext = fs::path(name).extension().string();
+  return ext == ".mp3" ? "mp3 44100" : ext.substr(1);
+}
+
+struct Decoded {
+  bool ok = false;
+  double seconds = 0;
+  double rmsDb = -200;  // loudness; -200 for digital silence
+};
+
+// Decoded by the mixer into its own format (opened below: 44.1 kHz, 16-bit, stereo).
+Decoded decode(const std::string& path) {
+  Decoded d;
+  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  if (!chunk) return d;
+  const auto* samples = reinterpret_cast<const Sint16*>(chunk->abuf);
+  const size_t count = chunk->alen / sizeof(Sint16);
+  double sum = 0;
+  for (size_t i = 0; i < count; ++i) sum += double(samples[i]) * samples[i];
+  d.ok = true;
+  d.seconds = count / 2.0 / 44100;
+  if (sum > 0) d.rmsDb = 10 * std::log10(sum / count / (32768.0 * 32768.0));
+  Mix_FreeChunk(chunk);
+  return d;
+}
+
+class SoundContents : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    opened_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+  }
+  static void TearDownTestSuite() {
+    if (!opened_) return;
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  static bool opened_;
+};
+
+bool SoundContents::opened_ = false;
+
+TEST(SoundContainer, TheFirstBytesTellTheFormat) {
+  const struct {
+    std::string bytes;
+    const char* container;
+  } cases[] = {
+      {std::string("\xff\xfb\x90\x00", 4), "mp3 44100"},
+      {std::string("\xff\xfb\x94\x00", 4), "mp3 48000"},
+      {std::string("ID3\x04\x00\x00\x00\x00\x00\x02..\xff\xfb\x90\x00", 16), "mp3 44100"},
+      {std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16), "wav"},
+      {"OggS\x00\x02", "ogg"},
+      {std::string("\x89PNG\r\n", 6), "unknown"},
+      {"", "unknown"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(containerOf(c.bytes), c.container) << "expected " << c.container;
+}
+
+TEST_F(SoundContents, EveryNamedFileIsWhatItsNameSaysAndIsHeard) {
+  ASSERT_TRUE(opened_) << Mix_GetError();
+  eng::files().setAssetsRoot((kRoot / "assets").string());
+  for (const char* path : kSearchPaths) eng::files().addSearchPath(path);
+  std::set<std::string> seen;
+  double voiceSum = 0, musicSum = 0;
+  int voices = 0, music = 0;
+  for (const Named& n : namedSounds()) {
+    const std::string path = n.built ? "" : eng::files().fullPath(n.name);
+    if (path.empty() || !seen.insert(path).second) continue;  // built ones and missing ones: the test above
+    EXPECT_EQ(containerOf(readFile(path).substr(0, 4096)), expectedContainer(n.name)) << path;
+    const Decoded d = decode(path);
+    ASSERT_TRUE(d.ok) << path << ": " << Mix_GetError();
+    EXPECT_GT(d.rmsDb, -60) << path << " is silent";
+    if (host::isVoiceLine(path)) {
+      EXPECT_GE(d.seconds, kShortestVoice) << path << " is too short for words";
+      voiceSum += d.rmsDb, ++voices;
+    } else if (fs::path(path).stem() == "bg") {
+      musicSum += d.rmsDb, ++music;
+    }
+  }
+  eng::files().clearSearchPaths();
+  ASSERT_GT(voices, 0);
+  ASSERT_GT(music, 0);
+  EXPECT_GE(voiceSum / voices - musicSum / music, kMusicUnderVoices) << "the music masks the voices";
+}
 
 TEST_F(SoundFiles, CommentsAreNotCode) {
   EXPECT_EQ(withoutComments("a // \"x.mp3\"\nb /* \"y.mp3\" */ c \"// z.mp3\""), "a \nb   c \"// z.mp3\"");
