@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/JavaReplies.h"
 #include "base/keys.h"
 #include "bridge/Messages.h"
 #include "bridge/NDKHelper.h"
@@ -25,6 +26,7 @@ std::unique_ptr<AppDelegate>& theApp() {
 
 void android_app_init() {
   eng::logPriority(eng::LogPriority::Debug, "main", "android_app_init");
+  registerJavaReplies();
   theApp() = std::make_unique<AppDelegate>();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <type_traits>
 
 #include "base/Animations.h"
 #include "base/Music.h"
@@ -13,11 +14,23 @@ class loadAd : public Animations, public Music {
   void loadInterAd(eng::Node* layer, eng::Menu* menu);
 };
 
+// A scene class declares the name traces and scenarios know it by, once:
+//   static constexpr const char* kSceneName = "MainMenu";
+template <class T, class = void>
+struct declaresSceneName : std::false_type {};
+template <class T>
+struct declaresSceneName<T, std::void_t<decltype(T::kSceneName)>> : std::true_type {};
+
 // Builds a game layer the way every scene class's create() does: base chain, the class's own defaults
-// (default member initialisers), init(); nullptr when init fails, otherwise autoreleased.
+// (default member initialisers), init(); nullptr when init fails, otherwise autoreleased and, for a scene
+// class, named.
 template <class T, class... Args>
 T* createLayer(Args&&... args) {
-  return eng::createNode<T>(std::forward<Args>(args)...);
+  T* layer = eng::createNode<T>(std::forward<Args>(args)...);
+  if constexpr (declaresSceneName<T>::value) {
+    if (layer) layer->setSceneName(T::kSceneName);
+  }
+  return layer;
 }
 
 // Builds an overlay layer that must know its host before init() runs (exitMenu, mainAd): as createLayer,
@@ -38,6 +51,7 @@ T* createHostedLayer(eng::Menu* menu, eng::Node* layer) {
 // createScene(): an engine scene with a new T layer as its only child.
 template <class T>
 eng::Scene* createSceneWith() {
+  static_assert(declaresSceneName<T>::value, "a scene class declares its kSceneName");
   eng::Scene* scene = eng::Scene::create();
   if (T* layer = T::create()) scene->addChild(layer);
   return scene;

@@ -1,27 +1,21 @@
 #include "bridge/NDKHelper.h"
 
-#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "base/keys.h"
-#include "base/loadBanner.h"
 #include "bridge/Messages.h"
 #include "engine/java.h"
 #include "engine/log.h"
 #include "engine/observe.h"
-#include "engine/store.h"
 
 namespace {
 constexpr const char* kNameKey = "calling_method_name";
 constexpr const char* kParamsKey = "calling_method_params";
 constexpr const char* kBundleKey = "bundleid";
-// Messages are a name and one short parameter; anything far beyond that is not from the Java part.
-constexpr size_t kMaxMessageBytes = 64 * 1024;
-constexpr int kMaxNesting = 32;
 
 // Decimal text as the Java part sends it: optional blanks and sign, digits up to the first non-digit;
 // no digits reads 0, and a number beyond int saturates instead of overflowing.
@@ -37,54 +31,21 @@ int readDecimal(const char* text) {
   return static_cast<int>(negative ? -value : value);
 }
 
-// Deepest nesting of objects and arrays, ignoring brackets inside strings.
-int nestingDepth(const char* text, size_t length) {
-  int depth = 0, deepest = 0;
-  bool inString = false;
-  for (size_t i = 0; i < length; ++i) {
-    char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;  // the escaped character cannot end the string
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
 const char* bundleText(json_t* params) {
   json_t* bundle = json_is_object(params) ? json_object_get(params, kBundleKey) : nullptr;
   return json_is_string(bundle) ? json_string_value(bundle) : nullptr;
 }
 
-void handleRewardedVideo(int n) {
-  eng::log("returnFromUnity %d", n);
-  if (n == 0) {
-    eng::store().setBool(keys::unityAdLoaded, true);
-  } else if (n == 5) {
-    eng::store().setBool(keys::unityAdLoaded, false);
-  } else {
-    for (int video : keys::rewardedVideoNumbers) {
-      if (video != n) continue;
-      eng::store().setBool(keys::videoViewedPrefix + std::to_string(n) + keys::videoViewedSuffix, true);
-    }
-  }
-}
+// Set once at start-up, read on whichever thread the Java part calls from.
+std::atomic<ReplyHandler> gRewardedVideo{nullptr};
+std::atomic<ReplyHandler> gBannerHeight{nullptr};
 
-void handleBanner(int height) {
-  eng::store().setInt(keys::adData, height);
-  eng::store().setBool(keys::scaleY, true);
-  bannerSqueezeFactor();
-  SendMessageWithParams(msg::hideAd, nullptr);
-  eng::log("breaked here");
+void handOver(const std::atomic<ReplyHandler>& handler, const char* name, int n) {
+  if (ReplyHandler h = handler.load()) {
+    h(n);
+  } else {
+    eng::log("bridge: nothing handles %s yet: dropped", name);
+  }
 }
 }  // namespace
 
@@ -134,24 +95,25 @@ void NDKHelper::HandleMessage(json_t* nameValue, json_t* paramsValue) {
   if (!json_is_string(nameValue)) return;
   const char* name = json_string_value(nameValue);
   if (std::strcmp(name, msg::returnFromUnity) == 0) {
-    if (const char* bundle = bundleText(paramsValue)) handleRewardedVideo(readDecimal(bundle));
+    const char* bundle = bundleText(paramsValue);
+    if (!bundle) return;
+    int n = readDecimal(bundle);
+    eng::log("returnFromUnity %d", n);
+    handOver(gRewardedVideo, name, n);
     return;
   }
   eng::log("in helper");
   if (std::strcmp(name, msg::returnFromBanner) != 0) return;
-  if (const char* bundle = bundleText(paramsValue)) handleBanner(readDecimal(bundle));
+  if (const char* bundle = bundleText(paramsValue)) handOver(gBannerHeight, name, readDecimal(bundle));
+}
+
+void setReplyHandlers(ReplyHandler rewardedVideo, ReplyHandler bannerHeight) {
+  gRewardedVideo = rewardedVideo;
+  gBannerHeight = bannerHeight;
 }
 
 void handleIncomingMessage(const char* text, size_t length) {
   eng::emit({eng::Ev::Recv, std::string(text, length)});
-  if (length > kMaxMessageBytes) {
-    eng::errorPrint("error: on line %d: %s\n", 1, "message too large");
-    return;
-  }
-  if (nestingDepth(text, length) > kMaxNesting) {
-    eng::errorPrint("error: on line %d: %s\n", 1, "message nested too deeply");
-    return;
-  }
   json_error_t error;
   json_t* root = json_loadb(text, length, 0, &error);
   if (!root) {

@@ -19,3 +19,9 @@ class NDKHelper {
 
 // The native entry's work, without JNI: parses one incoming message text of `length` bytes and handles it.
 void handleIncomingMessage(const char* text, size_t length);
+
+// What the game makes of the Java part's two replies, given the decimal value of their "bundleid": a rewarded
+// video's number ("returnFromUnity", after its log line) and the banner's height in pixels
+// ("returnFromBanner"). The bridge only reads the messages; the game registers the handlers at start-up.
+using ReplyHandler = void (*)(int);
+void setReplyHandlers(ReplyHandler rewardedVideo, ReplyHandler bannerHeight);

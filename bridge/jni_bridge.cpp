@@ -6,6 +6,7 @@
 
 #include "bridge/Messages.h"
 #include "bridge/NDKHelper.h"
+#include "bridge/Utf16.h"
 #include "engine/java.h"
 #include "engine/log.h"
 
@@ -77,9 +78,15 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 extern "C" JNIEXPORT void JNICALL
 Java_co_pebblewick_marketday_AndroidNDKHelper_CPPNativeCallHandler(JNIEnv* env, jclass, jstring json) {
   if (!json) return;
-  const char* text = env->GetStringUTFChars(json, nullptr);
-  if (!text) return;
-  jsize length = env->GetStringUTFLength(json);
-  handleIncomingMessage(text, static_cast<size_t>(length));
-  env->ReleaseStringUTFChars(json, text);
+  jsize count = env->GetStringLength(json);
+  const jchar* units = env->GetStringChars(json, nullptr);
+  if (!units) {
+    clearPendingException(env);
+    eng::log("bridge: no characters of an incoming message (%d units): dropped", static_cast<int>(count));
+    return;
+  }
+  static_assert(sizeof(jchar) == sizeof(char16_t), "a Java char is one UTF-16 unit");
+  std::string text = utf8FromUtf16(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(count));
+  env->ReleaseStringChars(json, units);
+  handleIncomingMessage(text.data(), text.size());
 }

@@ -1,11 +1,7 @@
 #include "engine/node.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <typeinfo>
 
 #include "engine/director.h"
 #include "engine/events.h"
@@ -334,14 +330,9 @@ bool Scene::init() {
 }
 
 std::string sceneClassName(const Scene* scene) {
-  if (!scene || scene->children().empty()) return "Scene";
-  const Node& first = *scene->children().front();
-  const char* mangled = typeid(first).name();
-  int status = 0;
-  char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string name = (status == 0 && readable) ? readable : mangled;
-  std::free(readable);
-  return name;
+  const Layer* first =
+      scene && !scene->children().empty() ? dynamic_cast<const Layer*>(scene->children().front()) : nullptr;
+  return first && first->sceneName() ? first->sceneName() : "Scene";
 }
 
 }  // namespace eng

@@ -169,10 +169,16 @@ class Layer : public Node {
   static Layer* create();
   bool init() override;
   const char* kind() const override { return "layer"; }
+  // The name traces and scenarios know the layer's scene by, as its class declares it; null when none.
+  void setSceneName(const char* name) { sceneName_ = name; }
+  const char* sceneName() const { return sceneName_; }
+
+ private:
+  const char* sceneName_ = nullptr;
 };
 
-// A scene: the root the director runs. Its class name for the trace and the runner is the class of its
-// first layer child (see sceneClassName).
+// A scene: the root the director runs. Its name for the trace and the runner is the one its first child
+// layer declares (see sceneClassName).
 class Scene : public Node {
  public:
   static Scene* create();
@@ -180,7 +186,7 @@ class Scene : public Node {
   const char* kind() const override { return "scene"; }
 };
 
-// Demangled dynamic class name of the scene's first child layer ("GamePlaySceneShopping"), or "Scene".
+// The scene name declared by the scene's first child layer ("GamePlaySceneShopping"), or "Scene".
 std::string sceneClassName(const Scene* scene);
 
 // Factory helper for game classes: new T, init(), autorelease; nullptr (and deleted) when init fails.

@@ -1,11 +1,10 @@
 // The URL opener and the system hand-over for the desktop.
 #include "engine/url.h"
 
+#include <SDL_error.h>
+#include <SDL_misc.h>
 #include <strings.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <mutex>
 #include <string>
 
@@ -59,28 +58,15 @@ void setUrlBackend(std::function<bool(const std::string&)> backend) {
   urlBackend().fn = std::move(backend);
 }
 
-// The opener runs in a grandchild so that nothing is left to reap: the child exits at once and is waited for.
+// SDL hands the link to the desktop's opener (xdg-open here) as its one argument, without a shell.
 bool openWithSystem(const std::string& url) {
   if (!hasAllowedScheme(url) || hasBlanksOrControls(url)) {
     log("url: not handed to the system opener: %s", url.c_str());
     return false;
   }
-  std::string program = "xdg-open";
-  char* argv[] = {&program[0], const_cast<char*>(url.c_str()), nullptr};
-  pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    pid_t opener = fork();
-    if (opener == 0) {
-      execvp(argv[0], argv);
-      _exit(127);
-    }
-    _exit(opener < 0 ? 1 : 0);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (SDL_OpenURL(url.c_str()) == 0) return true;
+  log("url: the system opener failed for %s: %s", url.c_str(), SDL_GetError());
+  return false;
 }
 
 }  // namespace eng

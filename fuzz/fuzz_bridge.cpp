@@ -2,13 +2,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/JavaReplies.h"
 #include "bridge/NDKHelper.h"
 #include "engine/log.h"
 #include "engine/ref.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool quiet = (eng::setLogEcho(false), true);
-  (void)quiet;
+  static bool ready = (eng::setLogEcho(false), registerJavaReplies(), true);
+  (void)ready;
   handleIncomingMessage(reinterpret_cast<const char*>(data), size);
   eng::drainAutoreleasePool();
   return 0;

@@ -9,11 +9,13 @@
 #include "bridge/NDKHelper.h"
 #include "engine/action.h"
 #include "engine/director.h"
+#include "engine/hit.h"
 #include "engine/log.h"
 #include "engine/scenefile.h"
 #include "engine/store.h"
 #include "engine/url.h"
-#include "promo/NodeHit.h"
+
+using eng::hitsNode;
 
 namespace {
 constexpr const char* kOverlayFile = "mainAd.csb";
@@ -149,10 +151,13 @@ void mainAd::removeListeners() {
 
 // ---- touches
 
-// The overlay never claims a touch: what it does not act on goes on to the main menu, which itself ignores
-// taps while a window of the overlay is open (scene touch lock, "isAdShowing").
+// Outside the exit dialog and the 4 s hold the overlay claims no touch: what it does not act on goes on to
+// the main menu, which itself ignores taps while a window of the overlay is open (scene touch lock,
+// "isAdShowing"). The dialog and the hold keep every touch from the menu, since the 0.5 s unlocks of other
+// windows closed in the same moment may have lifted the lock already.
 bool mainAd::onTouchBegan(eng::Touch& touch) {
-  if (touchBlocked) return false;
+  bool holdsMenu = exitShown || panelHold;
+  if (touchBlocked) return holdsMenu;
   eng::log("inside promotion classs touch");
   eng::Vec2 p = touch.location();
   if (!isSceneTouchEnable()) {
@@ -160,7 +165,7 @@ bool mainAd::onTouchBegan(eng::Touch& touch) {
   } else {
     touchOverlay(p);
   }
-  return false;
+  return holdsMenu;
 }
 
 bool mainAd::touchOverlay(eng::Vec2 p) {

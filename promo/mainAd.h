@@ -27,10 +27,20 @@ class mainAd : public loadAd {
   // Drops the overlay's touch and key listeners (the main menu leaves).
   void removeListeners();
 
-  // ---- from the main menu
+  // What tests read of the overlay's state; its nodes are found by name in the tree.
+  struct View {
+    bool exitShown;
+    bool policyShown;
+    bool touchBlocked;
+    int exitPromoChoice;  // the thumbnail row of the open dialog
+  };
+  View view() const { return {exitShown, policyShown, touchBlocked, exitPromoChoice}; }
+
+  // ---- from the main menu (set before init)
   eng::Node* hostLayer = nullptr;
   eng::Menu* hostMenu = nullptr;
 
+ private:
   // ---- "mainAd.csb"
   eng::Node* overlayRoot = nullptr;
   std::unique_ptr<eng::Timeline> overlayTimeline;
@@ -81,7 +91,6 @@ class mainAd : public loadAd {
   std::string exitThumbAIds[2];
   std::string exitThumbBIds[2];
 
- private:
   bool onTouchBegan(eng::Touch& touch);
   void findOverlayNodes();
   void holdOrHidePromoPanel();

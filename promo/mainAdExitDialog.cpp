@@ -3,11 +3,13 @@
 #include "bridge/Messages.h"
 #include "bridge/NDKHelper.h"
 #include "engine/director.h"
+#include "engine/hit.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/store.h"
-#include "promo/NodeHit.h"
 #include "promo/mainAd.h"
+
+using eng::hitsNode;
 
 namespace {
 constexpr const char* kExitFile = "exitMenu.csb";
@@ -119,12 +121,13 @@ void mainAd::onKeyReleased(eng::KeyCode code) {
     closePanel(false);
     return;
   }
-  if (privacyButtonHidden() && !imageReady && !panelClosedByKey) {
+  // The privacy button is also hidden after a dialog has closed: only an open modal is closed here.
+  if (policyShown && privacyButtonHidden() && !imageReady && !panelClosedByKey) {
     panelClosedByKey = true;
     privacyButton->setVisible(true);
     closeModal();
   }
-  if (privacyButtonHidden() && !imageReady && panelKeyArmed) {
+  if (policyShown && privacyButtonHidden() && !imageReady && panelKeyArmed) {
     panelKeyArmed = false;
     closeModal();
   }

@@ -27,6 +27,7 @@ constexpr double kRewardedSeconds = 3.0;
 constexpr float kBannerPixelsPer640 = 50;
 constexpr const char* kPhotoFile = "GalleryImageName.png";
 constexpr double kDueTolerance = 1e-6;  // seconds
+constexpr double kNoticeSeconds = 2.0;
 
 double now() { return eng::director().time(); }
 
@@ -136,10 +137,14 @@ void JavaStandIn::savePhoto() {
   char name[32];
   std::snprintf(name, sizeof name, "photo-%04d.png", nextPhotoNumber(galleryDir_));
   std::string to = galleryDir_ + "/" + name;
-  if (copyFile(from, to))
+  const bool saved = copyFile(from, to);
+  if (saved)
     eng::log("java sim: photo saved as %s", to.c_str());
   else
     eng::log("java sim: savePhoto: cannot copy %s to %s", from.c_str(), to.c_str());
+  std::lock_guard<std::mutex> lock(mutex_);
+  notice_ = saved ? "Photo saved: " + to : "The photo could not be saved";
+  noticeUntil_ = now() + kNoticeSeconds;
 }
 
 void JavaStandIn::tick() {
@@ -168,6 +173,7 @@ JavaStandIn::View JavaStandIn::view() const {
     v.card = card_;
     v.cardLeft = static_cast<float>((cardUntil_ - t) / std::max(cardUntil_ - cardFrom_, 1e-6));
   }
+  if (t < noticeUntil_ - kDueTolerance) v.notice = notice_;
   return v;
 }
 

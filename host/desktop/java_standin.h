@@ -33,6 +33,7 @@ class JavaStandIn {
     int bannerPixels = 0;  // banner height in screen pixels
     Card card = Card::None;
     float cardLeft = 0;  // 0..1 of the card's time still to run
+    std::string notice;  // a line shown over the game for a while ("Photo saved: PATH"), "" for none
   };
   View view() const;
   // True while a card covers the screen: touches that begin then, and the back key, do not reach the game.
@@ -64,6 +65,8 @@ class JavaStandIn {
   int bannerPixels_ = 0;
   Card card_ = Card::None;
   double cardFrom_ = 0, cardUntil_ = 0;
+  std::string notice_;
+  double noticeUntil_ = 0;
 };
 
 // The Java part's answer text: {"calling_method_name":NAME,"calling_method_params":{"bundleid":BUNDLE}}.

@@ -1,43 +1,67 @@
 // marketday: plays the game in a window, or runs a scenario headless (docs/scenarios.md).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 
 #include "engine/files.h"
+#include "engine/log.h"
 #include "host/desktop/runner.h"
+#include "host/desktop/scenario.h"
+#include "host/desktop/scenes.h"
 #include "host/desktop/window.h"
 
 namespace {
 
 constexpr int kBadArguments = 2;
+// As near the process start as the program gets: the window measures its start-up from here.
+const std::chrono::steady_clock::time_point kStarted = std::chrono::steady_clock::now();
+
+enum class Where { Any, Headless, Window };
 
 struct Option {
   const char* name;
   const char* value;  // what the value is, or nullptr for a flag
   const char* help;
-  bool headlessOnly;
+  Where where;
+  bool fromScript;  // a scenario's "#@ --OPTION VALUE" heading line may give it (it decides the game's path)
 };
 
 constexpr Option kOptions[] = {
     {"--headless", nullptr, "no window, no audio device: run the --script as fast as the machine goes",
+     Where::Any, false},
+    {"--script", "FILE", "the scenario to run; in a window, a recording (--record) to play back", Where::Any,
      false},
-    {"--script", "FILE", "the scenario to run (with --headless)", true},
-    {"--trace", "FILE", "write the trace (JSON Lines) to FILE; - is standard output", true},
+    {"--trace", "FILE", "write the trace (JSON Lines) to FILE; - is standard output", Where::Any, false},
     {"--data", "DIR", "data folder (stored keys, writable path, photo gallery); default the per-user one",
-     false},
+     Where::Any, false},
+    {"--assets", "DIR", "the game's assets (default BIN/../share/marketday, else the source tree)",
+     Where::Any, false},
     {"--seed", "N", "seed of the game's random numbers (default 1 headless, the time of day in a window)",
-     false},
+     Where::Any, true},
     {"--java", "silent|sim", "stand-in for the app's Java part (default silent headless, sim in a window)",
+     Where::Any, true},
+    {"--shots", "DIR", "where shot and tree write (default DIR/shots of the data folder)", Where::Headless,
      false},
-    {"--shots", "DIR", "where shot and tree write (default DIR/shots of the data folder)", true},
-    {"--mute", nullptr, "no sound (the trace still has every sound)", false},
-    {"--record", "FILE", "write the session's input as a scenario that --headless --script replays", false},
-    {"--open-links", nullptr, "hand store links to the system opener (in a window)", false},
-    {"--quit-after-frames", "N", "close the window after N frames (smoke tests)", false},
-    {"--window-shot", "FILE", "write what the window shows as a PNG when it closes", false},
-    {"--help", nullptr, "this list", false},
+    {"--mute", nullptr, "no sound (the trace still has every sound)", Where::Any, false},
+    {"--verbose", nullptr, "also print the engine log on standard output (a window writes it to a file)",
+     Where::Any, false},
+    {"--record", "FILE", "write the session's input as a scenario that --script replays", Where::Any, false},
+    {"--keep-aspect", nullptr, "keep the game's 3:2 shape, with black bars (default: stretch it)",
+     Where::Window, false},
+    {"--open-links", nullptr, "open store links in the browser", Where::Window, false},
+    {"--quit-after-frames", "N", "close the window after N frames (smoke tests)", Where::Window, false},
+    {"--window-shot", "FILE", "write what the window shows as a PNG when it closes", Where::Window, false},
+    {"--frame-times", "FILE", "write the start-up time and each frame's cost, in ms", Where::Window, false},
+    {"--scene-names", nullptr, "print each scene's class name and the name people know it by", Where::Any,
+     false},
+    {"--help", nullptr, "this list", Where::Any, false},
 };
 
 const Option* findOption(const char* name) {
@@ -50,8 +74,12 @@ void printHelp() {
   std::printf("usage: marketday [OPTIONS]\n       marketday --headless --script FILE [OPTIONS]\n\n");
   for (const Option& option : kOptions) {
     std::string left = std::string(option.name) + (option.value ? std::string(" ") + option.value : "");
-    std::printf("  %-22s %s\n", left.c_str(), option.help);
+    static constexpr const char* kWhere[] = {"", " [needs --headless]", " [window only]"};
+    std::printf("  %-22s %s%s\n", left.c_str(), option.help, kWhere[static_cast<int>(option.where)]);
   }
+  std::printf(
+      "\nA scenario's heading lines \"#@ --seed N\" and \"#@ --java MODE\" apply unless the command line "
+      "gives them.\nKeys in the window: F11 or Alt+Enter fullscreen; Escape or Backspace the back key.\n");
 }
 
 int badArguments(const std::string& why) {
@@ -98,25 +126,92 @@ std::string defaultDataDir() {
   return dir;
 }
 
+bool isDirectory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The assets folder: --assets, else an installed copy next to the binary (BIN/../share/marketday as
+// installed), else the source tree the binary was built from.
+std::string findAssets(const std::map<std::string, std::string>& given) {
+  auto chosen = given.find("--assets");
+  if (chosen != given.end()) return chosen->second;
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) {
+    std::string bin(self, static_cast<size_t>(n));
+    std::string installed = bin.substr(0, bin.rfind('/') + 1) + MARKETDAY_ASSETS_FROM_BIN;
+    if (isDirectory(installed)) return installed;
+  }
+  return MARKETDAY_ASSETS;
+}
+
+// The start of a file, enough for any heading: a huge script is the runner's to refuse, not read twice.
+bool readHead(const std::string& path, std::string* text) {
+  constexpr std::streamsize kHeadBytes = 64 * 1024;
+  std::ifstream in(path, std::ios::binary);
+  text->resize(kHeadBytes);
+  in.read(&(*text)[0], kHeadBytes);
+  text->resize(static_cast<size_t>(in.gcount()));
+  return !text->empty();
+}
+
+// Adds the option lines of the script's heading that the command line does not give; false with the reason
+// (file and line) for one that is not an option a scenario may set.
+bool applyScriptOptions(std::map<std::string, std::string>* given, std::string* why) {
+  auto script = given->find("--script");
+  std::string text;
+  if (script == given->end() || !readHead(script->second, &text)) return true;  // the runner says why
+  for (const host::OptionLine& line : host::leadingOptions(text)) {
+    const Option* option = findOption(line.name.c_str());
+    const std::string where = script->second + ":" + std::to_string(line.line) + ": #@ " + line.name;
+    if (!option || !option->fromScript) {
+      *why = where + ": not an option a scenario can set (only --seed and --java)";
+      return false;
+    }
+    if (!line.wellFormed || !line.hasValue) {
+      *why = where + ": needs one " + option->value;
+      return false;
+    }
+    given->emplace(line.name, line.value);  // the command line wins
+  }
+  return true;
+}
+
 int runHeadless(const std::map<std::string, std::string>& given, uint32_t seed) {
   RunOptions options;
   options.script = valueOr(given, "--script", "");
   if (options.script.empty()) return badArguments("--headless needs --script FILE");
   options.trace = valueOr(given, "--trace", "");
+  options.assetsDir = given.at("--assets");
   options.dataDir = valueOr(given, "--data", defaultDataDir());
   options.shotsDir = valueOr(given, "--shots", options.dataDir + "/shots");
   options.seed = seed;
   options.java = valueOr(given, "--java", "silent");
   options.record = valueOr(given, "--record", "");
+  if (given.count("--verbose")) eng::setLogEcho(true);
   return runScenarioFile(options);
 }
 
+// The first option given that does not go with the mode, or nullptr.
+const Option* misplaced(const std::map<std::string, std::string>& given, bool headless) {
+  for (const Option& option : kOptions) {
+    const Where wrong = headless ? Where::Window : Where::Headless;
+    if (option.where == wrong && given.count(option.name)) return &option;
+  }
+  return nullptr;
+}
+
 int runWindowed(const std::map<std::string, std::string>& given, uint32_t seed) {
-  for (const Option& option : kOptions)
-    if (option.headlessOnly && given.count(option.name))
-      return badArguments(std::string(option.name) + " needs --headless");
   host::WindowOptions options;
+  options.assetsDir = given.at("--assets");
   options.dataDir = valueOr(given, "--data", defaultDataDir());
+  options.script = valueOr(given, "--script", "");
+  options.trace = valueOr(given, "--trace", "");
+  options.frameTimes = valueOr(given, "--frame-times", "");
+  options.verbose = given.count("--verbose") > 0;
+  options.keepAspect = given.count("--keep-aspect") > 0;
+  options.started = kStarted;
   options.seed = seed;
   options.java = valueOr(given, "--java", "sim");
   options.mute = given.count("--mute") > 0;
@@ -141,6 +236,13 @@ int main(int argc, char** argv) {
     printHelp();
     return 0;
   }
+  if (given.count("--scene-names")) {
+    std::fputs(host::sceneNameTable().c_str(), stdout);
+    return 0;
+  }
+  if (!applyScriptOptions(&given, &why)) return badArguments(why);
+  given["--assets"] = findAssets(given);
+  if (!isDirectory(given["--assets"])) return badArguments("there is no assets folder " + given["--assets"]);
   bool headless = given.count("--headless") > 0;
   uint32_t seed = headless ? 1 : 0;
   if (given.count("--seed") && !parseSeed(given["--seed"], &seed))
@@ -148,5 +250,8 @@ int main(int argc, char** argv) {
   std::string java = valueOr(given, "--java", "sim");
   if (java != "silent" && java != "sim")
     return badArguments("--java must be silent or sim (got \"" + java + "\")");
+  if (const Option* option = misplaced(given, headless))
+    return badArguments(std::string(option->name) +
+                        (headless ? " is for the window, not --headless" : " needs --headless"));
   return headless ? runHeadless(given, seed) : runWindowed(given, seed);
 }

@@ -70,6 +70,14 @@ void Overlay::draw(SDL_Renderer* sdl, const JavaStandIn::View& view) {
     int barWidth = static_cast<int>(card.w * std::clamp(view.cardLeft, 0.0f, 1.0f));
     fill(sdl, {255, 255, 255, 220}, {card.x, card.y + card.h - card.h / 16, barWidth, card.h / 16});
   }
+  if (!view.notice.empty()) notice(sdl, view.notice.c_str(), w, h);
+}
+
+// A dark strip across the bottom with the line in the middle, like a phone's toast.
+void Overlay::notice(SDL_Renderer* sdl, const char* text, int w, int h) {
+  const int strip = kFontPixels * 2;
+  fill(sdl, {20, 20, 24, 210}, {0, h - strip * 2, w, strip});
+  label(sdl, text, w / 2, h - strip * 2 + strip / 2);
 }
 
 }  // namespace host

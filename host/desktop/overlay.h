@@ -1,6 +1,7 @@
-// What the stand-in for the Java part shows over the game: the banner strip along the top edge and the
-// full-screen cards of an interstitial and of a rewarded video. Drawn after the game's frame, so the game's
-// own screen captures never contain it (as on the phone, where the ads are views of their own).
+// What the stand-in for the Java part shows over the game: the banner strip along the top edge, the
+// full-screen cards of an interstitial and of a rewarded video, and its short notices ("Photo saved"). Drawn
+// after the game's frame, so the game's own screen captures never contain it (as on the phone, where the ads
+// are views of their own).
 #pragma once
 
 #include "host/desktop/java_standin.h"
@@ -20,6 +21,7 @@ class Overlay {
 
  private:
   void label(SDL_Renderer* sdl, const char* text, int centreX, int centreY);
+  void notice(SDL_Renderer* sdl, const char* text, int w, int h);
   bool ttf_ = false;
   TTF_Font* font_ = nullptr;
 };

@@ -27,8 +27,7 @@ bool Recorder::open(const std::string& path, const std::string& options, long st
     *error = "cannot write the recording " + path + ": " + std::strerror(errno);
     return false;
   }
-  std::fprintf(file_, "# Recorded by marketday. Replay: marketday --headless --script %s %s\n", path.c_str(),
-               options.c_str());
+  std::fprintf(file_, "# Recorded by marketday. Replay: marketday --headless --script %s\n", path.c_str());
   std::istringstream words(options);
   for (std::string name, value; words >> name >> value;)
     std::fprintf(file_, "#@ %s %s\n", name.c_str(), value.c_str());

@@ -5,10 +5,11 @@
 #include <string>
 
 struct RunOptions {
-  std::string script;    // scenario file (or empty when `text` is given to runScenarioText)
-  std::string trace;     // trace file, "-" = standard output, "" = none
-  std::string dataDir;   // data folder (store, writable path, gallery)
-  std::string shotsDir;  // where shot / tree write
+  std::string script;     // scenario file (or empty when `text` is given to runScenarioText)
+  std::string trace;      // trace file, "-" = standard output, "" = none
+  std::string assetsDir;  // the game's assets ("" = the source tree's, compiled in)
+  std::string dataDir;    // data folder (store, writable path, gallery)
+  std::string shotsDir;   // where shot / tree write
   uint32_t seed = 1;
   std::string java = "silent";  // "silent" | "sim"
   std::string record;           // write the input as a scenario here ("" = none)

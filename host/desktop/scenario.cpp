@@ -334,4 +334,21 @@ ParseResult parseScenario(const std::string& text) {
   return result;
 }
 
+std::vector<OptionLine> leadingOptions(const std::string& text) {
+  std::vector<OptionLine> out;
+  constexpr const char kByteOrderMark[] = "\xEF\xBB\xBF";
+  std::istringstream in(text.compare(0, 3, kByteOrderMark) == 0 ? text.substr(3) : text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    if (line[first] != '#') break;  // the first command ends the heading
+    if (line.compare(0, 5, "#@ --") != 0) continue;
+    std::vector<std::string> words = splitWords(line.substr(3));
+    out.push_back({number, words[0], words.size() > 1 ? words[1] : "", words.size() > 1, words.size() <= 2});
+  }
+  return out;
+}
+
 }  // namespace host

@@ -34,4 +34,16 @@ ParseResult parseScenario(const std::string& text);
 // starting with '.'.
 bool isPlainFileName(const std::string& name);
 
+// An option line "#@ --OPTION [VALUE]" of a scenario's heading (the comments and blank lines before its first
+// command). Other "#@" lines are comments: outside tools keep notes of their own in them.
+struct OptionLine {
+  int line = 0;
+  std::string name;  // "--seed"
+  std::string value;
+  bool hasValue = false;
+  bool wellFormed = true;  // false: more than one value
+};
+
+std::vector<OptionLine> leadingOptions(const std::string& text);
+
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -56,6 +57,17 @@ Uint32 SDLCALL watchVoices(Uint32 interval, void*) {
   return interval;
 }
 
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints its own errors on standard error when there is no sound card; SDL loads the library itself,
+// so its error handler is set through the same library here. Without ALSA there is nothing to quieten.
+void quietenAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  auto set = alsa ? reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")) : nullptr;
+  if (set) set(&ignoreAlsaError);
+}
+
 }  // namespace
 
 bool isVoiceLine(const std::string& path) {
@@ -69,6 +81,7 @@ bool isVoiceLine(const std::string& path) {
 }
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string* error) {
+  quietenAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *error = SDL_GetError();
     return nullptr;

@@ -99,7 +99,7 @@ int Session::launch() {
   }
   eng::setLogEcho(!traceOut_ && options_.trace.empty());  // a trace has every log line anyway
   eng::director().reset();
-  eng::files().setAssetsRoot(MARKETDAY_ASSETS);
+  eng::files().setAssetsRoot(options_.assetsDir.empty() ? MARKETDAY_ASSETS : options_.assetsDir);
   eng::makeDirectories(options_.dataDir);
   eng::files().setWritablePath(options_.dataDir);
   eng::store().open(options_.dataDir);

@@ -3,11 +3,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "engine/audio.h"
@@ -15,6 +18,8 @@
 #include "engine/events.h"
 #include "engine/files.h"
 #include "engine/http.h"
+#include "engine/log.h"
+#include "engine/observe.h"
 #include "engine/random.h"
 #include "engine/ref.h"
 #include "engine/render.h"
@@ -24,13 +29,18 @@
 #include "host/desktop/java_standin.h"
 #include "host/desktop/overlay.h"
 #include "host/desktop/recorder.h"
+#include "host/desktop/scenes.h"
 #include "host/desktop/sdl_audio.h"
+#include "host/desktop/trace.h"
 #include "host/desktop/window_input.h"
+#include "host/desktop/window_playback.h"
 
 namespace host {
 namespace {
 
 constexpr const char* kTitle = "Market Day";
+constexpr const char* kLogFile = "marketday.log";  // in the data folder
+constexpr float kDesignWidth = 960, kDesignHeight = 640;
 constexpr int kNoWindow = 3;         // exit status: no display or no renderer
 constexpr double kMaxLagFrames = 5;  // further behind than this, the loop stops catching up
 
@@ -48,14 +58,22 @@ class Window {
   bool openWindow();
   void openSound();
   bool openSession();
+  bool openOutputs(const std::string& dataDir);
+  void observe(const eng::Event& e);
+  void openLinks();
   void launchGame();
   void shutDown();
+  void writeFrameTimes();
 
   void poll();
   void deliver();
   void deliverTouch(const GameInput& in);
   bool blocked(eng::TouchPhase phase, int id);
   void frame();
+  void showCanvas();
+  void layout();
+  void toggleFullscreen();
+  void showScene();
   void close();
   void saveShot();
   void drawOverlay();
@@ -72,8 +90,18 @@ class Window {
   WindowInput input_;
   bool backBlocked_ = false;  // the back key went down while a card covered the screen
   std::set<int> blockedTouches_;
-  float launchHeight_ = 0;  // output pixels when the game started
+  float launchHeight_ = 0;  // game pixels when the game started
   long framesShown_ = 0;
+  SDL_Texture* canvas_ = nullptr;  // --keep-aspect: the game is drawn here, then copied into area_
+  SDL_Rect area_{};                // where the game shows, in output pixels
+  std::unique_ptr<Playback> playback_;
+  FILE* log_ = nullptr;
+  TraceWriter trace_;
+  eng::ObserverId observer_ = 0;
+  std::mutex sceneMutex_;  // events may come from the bridge's thread
+  std::string enteredScene_, shownScene_;
+  double startupMs_ = -1;
+  std::vector<float> frameMs_;
 };
 
 // ---- opening
@@ -131,6 +159,7 @@ bool Window::openWindow() {
                SDL_GetCurrentVideoDriver(), info.name ? info.name : "?");
   renderer_.reset(eng::Renderer::wrap(sdl_));
   overlay_ = std::make_unique<Overlay>();
+  layout();
   return true;
 }
 
@@ -141,7 +170,7 @@ void Window::openSound() {
   }
   std::string error;
   std::unique_ptr<SdlAudioBackend> sound = SdlAudioBackend::open(&error);
-  if (!sound) std::fprintf(stderr, "marketday: no sound (%s); playing silently\n", error.c_str());
+  if (!sound) std::fprintf(stderr, "marketday: no sound device (%s); playing muted\n", error.c_str());
   eng::audio().setBackend(sound ? std::unique_ptr<eng::AudioBackend>(std::move(sound))
                                 : std::make_unique<SilentAudioBackend>());
   eng::audio().backend()->setMusicVolume(eng::audio().backgroundMusicVolume());
@@ -149,24 +178,18 @@ void Window::openSound() {
 
 bool Window::openSession() {
   eng::director().reset();
-  eng::files().setAssetsRoot(MARKETDAY_ASSETS);
+  eng::files().setAssetsRoot(options_.assetsDir.empty() ? MARKETDAY_ASSETS : options_.assetsDir);
   std::string dataDir = options_.dataDir.empty() ? eng::files().writablePath() : options_.dataDir;
   if (!eng::makeDirectories(dataDir)) {
     std::fprintf(stderr, "marketday: cannot make the data folder %s\n", dataDir.c_str());
     return false;
   }
+  if (!openOutputs(dataDir)) return false;
   eng::files().setWritablePath(dataDir);
   eng::store().open(dataDir);
   uint32_t seed = options_.seed ? options_.seed : static_cast<uint32_t>(std::time(nullptr));
   eng::seedRandom(seed);
-  if (options_.openLinks) {
-    eng::setUrlBackend([](const std::string& url) { return eng::openWithSystem(url); });
-  } else {
-    eng::setUrlBackend([](const std::string& url) {
-      std::fprintf(stderr, "marketday: link %s (not opened; --open-links opens it)\n", url.c_str());
-      return true;
-    });
-  }
+  openLinks();
   std::string error, replay = "--java " + options_.java + " --seed " + std::to_string(seed);
   if (!options_.record.empty() && !recorder_.open(options_.record, replay, 0, &error)) {
     std::fprintf(stderr, "marketday: %s\n", error.c_str());
@@ -178,11 +201,60 @@ bool Window::openSession() {
   return true;
 }
 
+// The engine log file, the trace and the recording to play: all before the game starts, so that a refused
+// one changes nothing.
+bool Window::openOutputs(const std::string& dataDir) {
+  std::string error;
+  if (!options_.script.empty()) {
+    playback_ = std::make_unique<Playback>();
+    if (!playback_->load(options_.script, &error)) {
+      std::fprintf(stderr, "marketday: %s\n", error.c_str());
+      return false;
+    }
+  }
+  if (!options_.trace.empty() && !trace_.open(options_.trace, nullptr, &error)) {
+    std::fprintf(stderr, "marketday: %s\n", error.c_str());
+    return false;
+  }
+  const std::string logPath = dataDir + "/" + kLogFile;
+  log_ = std::fopen(logPath.c_str(), "w");
+  if (log_)
+    std::fprintf(stderr, "marketday: engine log in %s%s\n", logPath.c_str(),
+                 options_.verbose ? "" : " (--verbose also prints it)");
+  else
+    std::fprintf(stderr, "marketday: cannot write the engine log %s; it is not kept\n", logPath.c_str());
+  eng::setLogEcho(options_.verbose);
+  observer_ = eng::addObserver([this](const eng::Event& e) { observe(e); });
+  return true;
+}
+
+void Window::observe(const eng::Event& e) {
+  if (e.kind == eng::Ev::Log && log_) {
+    std::fprintf(log_, "%s\n", e.a.c_str());
+    std::fflush(log_);  // read while the game runs, and kept if it is killed
+  }
+  if (e.kind == eng::Ev::Entered) {
+    std::lock_guard<std::mutex> lock(sceneMutex_);
+    enteredScene_ = e.a;
+  }
+  trace_.write(e, eng::director().frames(), eng::director().time());
+}
+
+// Every link is seen by the observers before it gets here; only checked web and store links are opened.
+void Window::openLinks() {
+  if (options_.openLinks) {
+    eng::setUrlBackend([](const std::string& url) { return eng::openWithSystem(url); });
+  } else {
+    eng::setUrlBackend([](const std::string& url) {
+      std::fprintf(stderr, "marketday: link %s (not opened; --open-links opens it)\n", url.c_str());
+      return true;
+    });
+  }
+}
+
 void Window::launchGame() {
-  int w = options_.width, h = options_.height;
-  SDL_GetRendererOutputSize(sdl_, &w, &h);
-  eng::director().setFrameSize({static_cast<float>(w), static_cast<float>(h)});
-  launchHeight_ = static_cast<float>(h);
+  eng::director().setFrameSize({static_cast<float>(area_.w), static_cast<float>(area_.h)});
+  launchHeight_ = static_cast<float>(area_.h);
   eng::director().setRenderer(renderer_.get());
   eng::director().setDrawEveryFrame(true);
   launched_ = true;
@@ -192,6 +264,7 @@ void Window::launchGame() {
 }
 
 void Window::shutDown() {
+  writeFrameTimes();
   if (launched_) {
     recorder_.finish(eng::director().frames());
     eng::httpWaitIdle();
@@ -203,6 +276,14 @@ void Window::shutDown() {
   }
   standIn_.reset();
   recorder_.close();
+  if (observer_) eng::removeObserver(observer_);
+  observer_ = 0;
+  trace_.close();
+  if (log_) std::fclose(log_);
+  log_ = nullptr;
+  eng::setLogEcho(true);
+  if (canvas_) SDL_DestroyTexture(canvas_);
+  canvas_ = nullptr;
   eng::audio().setBackend(nullptr);  // closes the audio device
   overlay_.reset();
   renderer_.reset();
@@ -214,16 +295,32 @@ void Window::shutDown() {
   sdlVideo_ = false;
 }
 
+void Window::writeFrameTimes() {
+  if (options_.frameTimes.empty() || frameMs_.empty()) return;
+  FILE* out = std::fopen(options_.frameTimes.c_str(), "w");
+  if (!out) {
+    std::fprintf(stderr, "marketday: cannot write the frame times %s\n", options_.frameTimes.c_str());
+    return;
+  }
+  std::fprintf(out, "# start-up to the first frame shown, then every frame's cost (ms)\nstart-up %.3f\n",
+               startupMs_);
+  for (float ms : frameMs_) std::fprintf(out, "%.3f\n", ms);
+  std::fclose(out);
+}
+
 // ---- the loop
 
 int Window::run() {
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   double due = static_cast<double>(SDL_GetPerformanceCounter());
   while (!eng::director().hasEnded()) {
+    const Uint64 start = SDL_GetPerformanceCounter();
     poll();
     if (eng::director().hasEnded()) break;
     deliver();
+    if (eng::director().hasEnded()) break;
     frame();
+    frameMs_.push_back(static_cast<float>((SDL_GetPerformanceCounter() - start) * 1000 / ticksPerSecond));
     if (options_.quitAfterFrames > 0 && framesShown_ >= options_.quitAfterFrames) close();
     // Real time paces the loop; game time still steps by exactly one interval a frame.
     const double period = eng::director().animationInterval() * ticksPerSecond;
@@ -237,13 +334,70 @@ int Window::run() {
   return 0;
 }
 
+// The director draws while it steps, so the canvas is the target from before the step.
 void Window::frame() {
+  if (canvas_) SDL_SetRenderTarget(sdl_, canvas_);
   eng::director().stepFrame();
   standIn_->tick();
+  showScene();
   if (!eng::director().isAnimating()) renderer_->drawFrame();  // in the background the game draws nothing
   drawOverlay();
+  showCanvas();
   renderer_->present();
+  if (startupMs_ < 0)
+    startupMs_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - options_.started)
+            .count();
   ++framesShown_;
+}
+
+// Letterboxed, the canvas goes into the middle of the window.
+void Window::showCanvas() {
+  if (!canvas_) return;
+  SDL_SetRenderTarget(sdl_, nullptr);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+  SDL_RenderClear(sdl_);
+  SDL_RenderCopy(sdl_, canvas_, nullptr, &area_);
+}
+
+// The game's area in the window: all of it (stretched), or with --keep-aspect the largest 3:2 rectangle in
+// the middle, with a canvas of that size to draw into.
+void Window::layout() {
+  int w = 1, h = 1;
+  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  SDL_Rect area{0, 0, std::max(w, 1), std::max(h, 1)};
+  if (options_.keepAspect) {
+    const float scale = std::min(w / kDesignWidth, h / kDesignHeight);
+    area.w = std::max(1, static_cast<int>(std::lround(kDesignWidth * scale)));
+    area.h = std::max(1, static_cast<int>(std::lround(kDesignHeight * scale)));
+    area.x = (w - area.w) / 2;
+    area.y = (h - area.h) / 2;
+  }
+  if (options_.keepAspect && (!canvas_ || area.w != area_.w || area.h != area_.h)) {
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    canvas_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, area.w, area.h);
+    if (!canvas_) std::fprintf(stderr, "marketday: cannot letterbox (%s); stretching\n", SDL_GetError());
+  }
+  area_ = canvas_ ? area : SDL_Rect{0, 0, area.w, area.h};
+  if (launched_) eng::director().setFrameSize({static_cast<float>(area_.w), static_cast<float>(area_.h)});
+}
+
+void Window::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    std::fprintf(stderr, "marketday: cannot switch fullscreen: %s\n", SDL_GetError());
+}
+
+// The title names the activity being played.
+void Window::showScene() {
+  std::string entered;
+  {
+    std::lock_guard<std::mutex> lock(sceneMutex_);
+    entered = enteredScene_;
+  }
+  if (entered == shownScene_) return;
+  shownScene_ = entered;
+  SDL_SetWindowTitle(window_, (std::string(kTitle) + " - " + displayName(entered)).c_str());
 }
 
 // Closing the window leaves the game as the exit dialog's yes does.
@@ -255,8 +409,10 @@ void Window::close() {
 
 void Window::saveShot() {
   if (options_.windowShot.empty()) return;
+  if (canvas_) SDL_SetRenderTarget(sdl_, canvas_);
   renderer_->drawFrame();
   drawOverlay();
+  showCanvas();
   if (renderer_->savePNG(options_.windowShot))
     std::fprintf(stderr, "marketday: window shot %s\n", options_.windowShot.c_str());
 }
@@ -266,8 +422,7 @@ void Window::saveShot() {
 // only the room the game left.
 void Window::drawOverlay() {
   JavaStandIn::View view = standIn_->view();
-  int w = 1, h = 1;
-  SDL_GetRendererOutputSize(sdl_, &w, &h);
+  const int h = area_.h;
   if (launchHeight_ > 0)
     view.bannerPixels = static_cast<int>(std::lround(view.bannerPixels * h / launchHeight_));
   overlay_->draw(sdl_, view);
@@ -278,22 +433,37 @@ void Window::drawOverlay() {
 void Window::poll() {
   for (SDL_Event e; SDL_PollEvent(&e);) {
     if (e.type == SDL_QUIT) return close();
+    if (isFullscreenKey(e)) {
+      toggleFullscreen();
+      continue;
+    }
+    if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ||
+        e.type == SDL_RENDER_TARGETS_RESET) {
+      if (e.type == SDL_RENDER_TARGETS_RESET && canvas_) SDL_DestroyTexture(canvas_);
+      if (e.type == SDL_RENDER_TARGETS_RESET) canvas_ = nullptr;
+      layout();
+    }
+    if (playback_) continue;  // the recording gives the input
     int pw = 1, ph = 1, ww = 1, wh = 1;
     SDL_GetRendererOutputSize(sdl_, &pw, &ph);
     SDL_GetWindowSize(window_, &ww, &wh);
-    const eng::Size output{static_cast<float>(pw), static_cast<float>(ph)};
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-      eng::director().setFrameSize(output);
-    input_.onEvent(e, output, {static_cast<float>(ww), static_cast<float>(wh)});
+    input_.onEvent(e, {static_cast<float>(pw), static_cast<float>(ph)},
+                   {static_cast<float>(ww), static_cast<float>(wh)});
   }
 }
 
 void Window::deliver() {
   using Kind = GameInput::Kind;
-  for (const GameInput& in : input_.nextFrame()) {
+  bool closing = false;
+  std::vector<GameInput> inputs =
+      playback_ ? playback_->due(eng::director().frames(), &closing) : input_.nextFrame();
+  for (GameInput& in : inputs) {
     const long frame = eng::director().frames();
     switch (in.kind) {
       case Kind::Touch:
+        // Window pixels into the game's area; a recording's design units into game pixels.
+        in.pixels = playback_ ? eng::director().convertToUI(in.pixels)
+                              : eng::Vec2{in.pixels.x - area_.x, in.pixels.y - area_.y};
         deliverTouch(in);
         break;
       case Kind::BackPressed:
@@ -314,6 +484,7 @@ void Window::deliver() {
         break;
     }
   }
+  if (closing) close();
 }
 
 void Window::deliverTouch(const GameInput& in) {

@@ -19,6 +19,13 @@ bool takesAFrame(const GameInput& in) {
 
 }  // namespace
 
+bool isFullscreenKey(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
+  const SDL_Keycode key = e.key.keysym.sym;
+  const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+  return key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER));
+}
+
 void WindowInput::onEvent(const SDL_Event& e, eng::Size outputPixels, eng::Size windowPoints) {
   static constexpr SDL_Keycode kBackKeys[] = {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK};
   switch (e.type) {

@@ -24,6 +24,9 @@ struct GameInput {
   int id = 0;          // touch id: the mouse is 0, fingers take the smallest free id
 };
 
+// F11, or Alt with Enter: the keys that switch the window to fullscreen and back (never game input).
+bool isFullscreenKey(const SDL_Event& e);
+
 class WindowInput {
  public:
   // The size of the drawing in pixels and of the window in SDL's window coordinates (they differ on

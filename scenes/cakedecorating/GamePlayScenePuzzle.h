@@ -3,16 +3,21 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/loadAd.h"
+#include "engine/action.h"
 #include "engine/events.h"
 #include "engine/timeline.h"
+#include "scenes/cakedecorating/PuzzleTables.h"
 #include "scenes/frame/ActivityFrame.h"
+#include "scenes/frame/DragItems.h"
 
 class GamePlayScenePuzzle : public loadAd {
  public:
-  static constexpr int kCustomers = 3;
-  static constexpr int kItems = 4;  // cakes, creams and toppings each
+  static constexpr const char* kSceneName = "GamePlayScenePuzzle";
+  static constexpr int kCustomers = puzzle::kCustomers;
+  static constexpr int kItems = puzzle::kItems;
 
   static eng::Scene* createScene();
   static GamePlayScenePuzzle* create();
@@ -20,52 +25,52 @@ class GamePlayScenePuzzle : public loadAd {
   bool init() override;
   void onEnterStage() override;
   void onEntered() override;
-
-  // An enabled flag means the item reacts to a touch, a dragged flag that the child holds it.
-  bool spareCakeEnabled[kItems] = {}, spareCakeDragged[kItems] = {};
-  bool spareCreamEnabled[kItems] = {}, spareCreamDragged[kItems] = {};
-  bool spareToppingEnabled[kItems] = {}, spareToppingDragged[kItems] = {};
-  bool orderedCakeEnabled[kCustomers] = {}, orderedCakeDragged[kCustomers] = {};
-  bool orderedCreamEnabled[kCustomers] = {}, orderedCreamDragged[kCustomers] = {};
-  bool orderedToppingEnabled[kCustomers] = {}, orderedToppingDragged[kCustomers] = {};
-  bool bigCakeEnabled[kCustomers] = {}, bigCakeDragged[kCustomers] = {};
-  bool boxEnabled[kCustomers] = {}, boxDragged[kCustomers] = {};
-  bool rubSoundOn = false;
-
-  // One way an item can be held: which flags, which node, and what a drop does.
-  enum class Kind { Spare, CakeToTray, CreamRub, ToppingOnCake, BigCakeInBox, BoxToTray };
-  struct Role {
-    Kind kind;
-    int customer;  // for the ordered roles
-    bool* enabled;
-    bool* dragged;
-    eng::Node* node;
-    eng::Vec2 home;
-    int cream = -1;  // index of a cream (its stand is raised with it)
-  };
+  // What tests may read of the play: an item's row in one of its roles (enabled: it reacts to a touch,
+  // dragged: the child holds it; i is the item for the spare groups, the customer for the others), and
+  // whether the rubbing sound runs.
+  const DragItem& item(puzzle::Group group, int i) const { return items[puzzle::role(group, i)]; }
+  bool rubSoundOn() const { return rubSoundOn_; }
 
  private:
   void lookUpNodes();
-  void buildRoles();
+  void addRows();
+  void addRow(puzzle::Group group, int customer, eng::Node* node, eng::Vec2 home, int cream);
+  void setDrop(DragItem& row, puzzle::Group group, int customer);
+  DragItem& row(puzzle::Group group, int i) { return items[puzzle::role(group, i)]; }
   bool touchBegan(eng::Touch& touch);
   void touchMoved(eng::Touch& touch);
   void touchEnded(eng::Touch& touch);
-  void pick(int role, eng::Vec2 p);
-  void follow(int role, eng::Vec2 p);
-  void release(int role);
-  void pickExtras(const Role& role);
-  void rub(int customer, eng::Vec2 p);
+  void pickExtras(puzzle::Group group, int customer);
+  void rub(int customer);
+  bool growLayer(int customer);
   void completeCream(int customer);
+  // The five serving steps, each with the timed steps of its sequence.
   void cakeOnTray(int customer);
+  void cakeLanded(int customer);
+  void openCream(int customer);
+  void creamPraised(int customer);
+  void openTopping(int customer);
   void toppingOnCake(int customer);
+  void toppingLanded(int customer, bool onCake);
+  void boxComes(int customer);
+  void openBigCake(int customer);
   void bigCakeInBox(int customer);
+  void cakeBoxed(int customer);
+  void openBox(int customer);
   void boxToCustomer(int customer);
-  void nextCustomerArrives(int customer, std::vector<eng::ActionPtr>& steps);
+  void boxLeaves(int customer);
+  void handOver(int customer);
+  void nextCustomerArrives(int customer, std::vector<eng::TimedStep>& steps);
+  void walkIn(int customer, const char* animation);
+  void greet(int customer, const char* voice, const char* popup);
   void express(int customer, const char* animation);
+  eng::ParticleSystem* creamParticle(int cream);
   void explode();
-  eng::ActionPtr openingContinuation();
+  std::vector<eng::TimedStep> openingSteps();
 
   ActivityFrame frame;
+  DragItems items;  // one row a role, in the order of puzzle::role
+  bool rubSoundOn_ = false;
   eng::Node* root = nullptr;
   std::unique_ptr<eng::Timeline> sceneTimeline, indicationTimeline;
   std::unique_ptr<eng::Timeline> customerTimelines[kCustomers][2];
@@ -83,5 +88,4 @@ class GamePlayScenePuzzle : public loadAd {
   eng::Node* rubArea = nullptr;
   eng::Node* indication = nullptr;
   eng::Node* drawnHand = nullptr;
-  std::vector<Role> roles;
 };

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/action.h"
 #include "engine/sprite.h"
 #include "scenes/cakedecorating/GamePlayScenePuzzle.h"
 #include "scenes/selection/GamePlaySceneSelection.h"
@@ -12,18 +11,21 @@ using eng::Vec2;
 
 constexpr const char* kSelection = "sounds/selection.mp3";
 constexpr const char* kCompletion = "sounds/completion.mp3";
+constexpr const char* kPouring = "sounds/CakeMaking/pouring-sounds (1).wav";
 constexpr float kReturnSeconds = 0.4f;
-constexpr float kHintDelaySeconds = 0.1f;
+constexpr float kHintDelaySeconds = 0.1f;  // after the glide home, before the hint plays again
 constexpr int kOvenFrame = 1811;
 constexpr int kDecorationButtonsFrame = 2000;
+constexpr const char* kOvenHint = "handArrowMove8";
 constexpr Vec2 kNextAtDecoration{310, 40};
 constexpr Vec2 kExplosionAt{480, 320};
+constexpr float kNextShakeX = 10, kNextShakeY = 5, kNextShakeSeconds = 0.5f;
 
 const FrameConfig kFrame = {
-    "popUp",
-    nullptr,
-    "sounds/popups/Cake-Making/boy-popup.mp3",
-    "sounds/popups/Cake-Making/girl-popup.mp3",
+    /*popupNode=*/"popUp",
+    /*popupTitle=*/nullptr,
+    /*boyVoice=*/"sounds/popups/Cake-Making/boy-popup.mp3",
+    /*girlVoice=*/"sounds/popups/Cake-Making/girl-popup.mp3",
     /*buttonSprites=*/false,
     /*hasNext=*/true,
     /*hasCamera=*/true,
@@ -32,15 +34,15 @@ const FrameConfig kFrame = {
     /*exitLayerZ=*/30,
     /*explosionZ=*/6,
     /*eyeFollow=*/true,
-    -3,
-    3,
+    /*eyeFactorBegan=*/-3,
+    /*eyeFactorMoved=*/3,
     /*cardZOrderStepOnSave=*/true,
     /*homeStoresPaymentRecived=*/false,
     /*leaveDisablesTouch=*/false,
     /*nextInterstitial=*/true,
     /*hideOnCapture=*/nullptr,
-    &GamePlaySceneSelection::createScene,
-    &GamePlayScenePuzzle::createScene,
+    /*homeScene=*/&GamePlaySceneSelection::createScene,
+    /*nextScene=*/&GamePlayScenePuzzle::createScene,
 };
 
 // The seven drag steps, in the order they are played.
@@ -90,124 +92,11 @@ void setImage(eng::Node* node, const std::string& file) {
 }
 }  // namespace
 
-// What each step does once its item has reached its place; the "enable" entry opens the next step.
-struct GamePlaySceneCakeMaking::BakingEntry {
-  enum Op {
-    Wait,
-    Effect,
-    EffectLoop,
-    StopEffects,
-    Explosion,
-    Completion,
-    Anim,
-    AnimLoop,
-    PanelAnim,
-    PanelAnimLoop,
-    Enable
-  };
-  Op op;
-  float seconds;
-  const char* name;
-};
-
-namespace {
-using E = GamePlaySceneCakeMaking::BakingEntry;
-constexpr E kWait(float s) { return {E::Wait, s, nullptr}; }
-constexpr E kEffect(const char* f) { return {E::Effect, 0, f}; }
-constexpr E kEffectLoop(const char* f) { return {E::EffectLoop, 0, f}; }
-constexpr E kAnim(const char* a) { return {E::Anim, 0, a}; }
-constexpr E kAnimLoop(const char* a) { return {E::AnimLoop, 0, a}; }
-constexpr E kStop{E::StopEffects, 0, nullptr};
-constexpr E kExplode{E::Explosion, 0, nullptr};
-constexpr E kComplete{E::Completion, 0, nullptr};
-constexpr E kEnable{E::Enable, 0, nullptr};
-
-constexpr E kEgg[] = {kWait(1),
-                      kEffect("sounds/CakeMaking/pouring-sounds (1).wav"),
-                      kExplode,
-                      kWait(0.2f),
-                      kAnim("milkCome"),
-                      kWait(1.3f),
-                      kAnimLoop("handArrowMove2"),
-                      kEnable,
-                      kEffect("sounds/CakeMaking/speaking/milk-box.mp3")};
-constexpr E kMilk[] = {kEffectLoop("sounds/CakeMaking/milk.mp3"),
-                       kWait(2.333f),
-                       kStop,
-                       kWait(1),
-                       kComplete,
-                       kExplode,
-                       kWait(0.2f),
-                       kAnim("choclateCome"),
-                       kWait(1),
-                       kAnimLoop("handArrowMove3"),
-                       kEnable,
-                       kEffect("sounds/CakeMaking/speaking/choclates.mp3")};
-constexpr E kChocolate[] = {
-    kWait(4), kComplete, kExplode, kWait(0.2f), kAnim("sugarCome"), kWait(1), kAnimLoop("handArrowMove4"),
-    kEnable};
-constexpr E kSugar[] = {kEffectLoop("sounds/CakeMaking/pouring-sounds (2).wav"),
-                        kWait(2.8333f),
-                        kStop,
-                        kWait(1),
-                        kExplode,
-                        kWait(0.2f),
-                        kAnim("machineCome"),
-                        kWait(1),
-                        kAnimLoop("handArrowMove5"),
-                        kEnable};
-constexpr E kMixer[] = {kEffect("sounds/CakeMaking/grander.mp3"),
-                        kWait(5.13333f),
-                        kComplete,
-                        kExplode,
-                        kWait(0.2f),
-                        kAnim("cakeBowlCome"),
-                        kWait(1),
-                        kAnimLoop("handArrowMove6"),
-                        kEnable};
-constexpr E kPour[] = {kWait(0.6666f),
-                       kEffect("sounds/CakeMaking/pouring-sounds (1).wav"),
-                       kWait(2),
-                       kComplete,
-                       kExplode,
-                       kWait(0.2f),
-                       kAnim("ovenCome"),
-                       kWait(1.2f),
-                       kAnimLoop("handArrowMove7"),
-                       kEnable};
-constexpr E kToOven[] = {kWait(1.16666f), kWait(0.2f), kAnimLoop("handArrowMove8"), kEnable};
-constexpr E kOven[] = {kEffectLoop("sounds/CakeMaking/fire.mp3"),
-                       kAnim("cakeBake"),
-                       kWait(4.3333f),
-                       kStop,
-                       kWait(1),
-                       kComplete,
-                       kExplode,
-                       kEffect("sounds/CakeMaking/speaking/when-cake-making-done.mp3"),
-                       kWait(0.2f),
-                       {E::PanelAnim, 0, "btnsCome"},
-                       kWait(1.3f),
-                       {E::PanelAnimLoop, 0, "btnsAni"},
-                       kEffect("sounds/CakeMaking/speaking/when-decoration-buttons-come.mp3")};
-
-struct Sequence {
-  const E* entries;
-  size_t count;
-};
-template <size_t N>
-constexpr Sequence of(const E (&entries)[N]) {
-  return {entries, N};
-}
-constexpr Sequence kSuccess[GamePlaySceneCakeMaking::kSteps] = {
-    of(kEgg), of(kMilk), of(kChocolate), of(kSugar), of(kMixer), of(kPour), of(kToOven)};
-constexpr int kOvenStep = GamePlaySceneCakeMaking::kSteps;  // "enable" after the last step opens the oven
-}  // namespace
-
 eng::Scene* GamePlaySceneCakeMaking::createScene() { return createSceneWith<GamePlaySceneCakeMaking>(); }
 
 GamePlaySceneCakeMaking* GamePlaySceneCakeMaking::create() { return createLayer<GamePlaySceneCakeMaking>(); }
 
-GamePlaySceneCakeMaking::GamePlaySceneCakeMaking() : frame(this, kFrame) {}
+GamePlaySceneCakeMaking::GamePlaySceneCakeMaking() : frame(this, kFrame), items(frame) {}
 
 bool GamePlaySceneCakeMaking::init() {
   if (!loadAd::init()) return false;
@@ -218,6 +107,7 @@ bool GamePlaySceneCakeMaking::init() {
   girlTimeline = eng::Timeline::load("girl2ForCake.csb");
   buttonsTimeline = eng::Timeline::load("cakeBtns.csb");
   lookUpNodes();
+  for (int s = 0; s < kSteps; ++s) addStepRow(s);
   frame.build(root, girl);
   return true;
 }
@@ -241,6 +131,29 @@ void GamePlaySceneCakeMaking::lookUpNodes() {
   for (int l = 0; l < kPlateLayers; ++l) plateLayers[l] = plate->need("item" + std::to_string(l + 1));
 }
 
+// A step's item: picking it ends its hint; let go short of its drop zone it glides home and the hint plays
+// again.
+void GamePlaySceneCakeMaking::addStepRow(int s) {
+  const DragStep& step = kDragSteps[s];
+  DragItem row;
+  row.node = stepNodes[s];
+  row.home = step.home;
+  row.homeSeconds = kReturnSeconds;
+  row.onPick = [this, &step] { sceneTimeline->gotoFrameAndPause(step.pickFrame); };
+  row.dropTest = [this, s](Vec2) {
+    return stepNodes[s]->boundingBox().intersects(dropZones[s]->boundingBox());
+  };
+  row.onDrop = [this, s] { succeed(s); };
+  row.onRelease = [this] { stopAllEffect(); };
+  row.afterHome = [this, &step] {
+    std::vector<eng::ActionPtr> steps;
+    steps.push_back(eng::delay(kHintDelaySeconds));
+    steps.push_back(eng::call([this, &step] { sceneTimeline->play(step.hint, true); }));
+    return steps;
+  };
+  items.add(std::move(row));
+}
+
 void GamePlaySceneCakeMaking::onEnterStage() {
   loadAd::onEnterStage();
   playbackGroundMusic("bg.mp3");
@@ -258,57 +171,99 @@ void GamePlaySceneCakeMaking::onEnterStage() {
   frame.addExitLayer();
 }
 
+// The intro popup, then the items come in and the egg's step opens; times from the start of the intro.
 void GamePlaySceneCakeMaking::onEntered() {
   loadAd::onEntered();
   stopAllEffect();
-  runAction(eng::seq(frame.introAction([] {}), eng::call([this] {
-                       girlTimeline->play("ani1", true);
-                       sceneTimeline->play("itemsCome", false);
-                     }),
-                     eng::delay(3.3333f), eng::call([this] {
-                       sceneTimeline->play("handArrowMove1", true);
-                       stepEnabled[0] = true;
-                       playEffect("sounds/CakeMaking/speaking/when-egg-add.mp3", false);
-                     })));
+  std::vector<eng::TimedStep> steps = frame.introSteps([this] {
+    girlTimeline->play("ani1", true);
+    play("itemsCome");
+  });
+  steps.push_back({ActivityFrame::kIntroSeconds + 3.3333, [this] {
+                     openStep(0);
+                     playEffect("sounds/CakeMaking/speaking/when-egg-add.mp3", false);
+                   }});
+  runAction(eng::at(std::move(steps)));
 }
 
-eng::ActionPtr GamePlaySceneCakeMaking::entryAction(const BakingEntry& entry, int stepToEnable) {
-  const char* name = entry.name;
-  switch (entry.op) {
-    case E::Wait:
-      return eng::delay(entry.seconds);
-    case E::Effect:
-      return eng::call([this, name] { playEffect(name, false); });
-    case E::EffectLoop:
-      return eng::call([this, name] { playEffect(name, true); });
-    case E::StopEffects:
-      return eng::call([this] { stopAllEffect(); });
-    case E::Explosion:
-      return eng::call([this] { explode(); });
-    case E::Completion:
-      return eng::call([this] { playEffect(kCompletion, false); });
-    case E::Anim:
-      return eng::call([this, name] { sceneTimeline->play(name, false); });
-    case E::AnimLoop:
-      return eng::call([this, name] { sceneTimeline->play(name, true); });
-    case E::PanelAnim:
-      return eng::call([this, name] { buttonsTimeline->play(name, false); });
-    case E::PanelAnimLoop:
-      return eng::call([this, name] { buttonsTimeline->play(name, true); });
-    case E::Enable:
-      return eng::call([this, stepToEnable] {
-        if (stepToEnable < kSteps) stepEnabled[stepToEnable] = true;
-        if (stepToEnable == kOvenStep) ovenEnabled = true;
-      });
+// The hint of a step, looped, and the step opened; after the last drag step the oven's.
+void GamePlaySceneCakeMaking::openStep(int step) {
+  sceneTimeline->play(step < kSteps ? kDragSteps[step].hint : kOvenHint, true);
+  if (step < kSteps) items[step].enabled = true;
+  if (step == kSteps) ovenEnabled_ = true;
+}
+
+// What each drag step does once its item has reached its place; its last entry opens the next step.
+std::vector<eng::TimedStep> GamePlaySceneCakeMaking::successSteps(int step) {
+  auto effect = [this](const char* file, bool loop = false) { return [=] { playEffect(file, loop); }; };
+  auto stop = [this] { stopAllEffect(); };
+  auto completion = [this] {
+    playEffect(kCompletion, false);
+    explode();
+  };
+  auto open = [this, step](const char* voice) {
+    return [=] {
+      openStep(step + 1);
+      if (voice) playEffect(voice, false);
+    };
+  };
+  auto come = [this](const char* animation) { return [=] { play(animation); }; };
+  switch (step) {
+    case 0:
+      return {{1,
+               [=] {
+                 playEffect(kPouring, false);
+                 explode();
+               }},
+              {1.2, come("milkCome")},
+              {2.5, open("sounds/CakeMaking/speaking/milk-box.mp3")}};
+    case 1:
+      return {{0, effect("sounds/CakeMaking/milk.mp3", true)},
+              {2.333, stop},
+              {3.333, completion},
+              {3.533, come("choclateCome")},
+              {4.533, open("sounds/CakeMaking/speaking/choclates.mp3")}};
+    case 2:
+      return {{4, completion}, {4.2, come("sugarCome")}, {5.2, open(nullptr)}};
+    case 3:
+      return {{0, effect("sounds/CakeMaking/pouring-sounds (2).wav", true)},
+              {2.8333, stop},
+              {3.8333, [this] { explode(); }},
+              {4.0333, come("machineCome")},
+              {5.0333, open(nullptr)}};
+    case 4:
+      return {{0, effect("sounds/CakeMaking/grander.mp3")},
+              {5.13333, completion},
+              {5.33333, come("cakeBowlCome")},
+              {6.33333, open(nullptr)}};
+    case 5:
+      return {{0.6666, effect(kPouring)},
+              {2.6666, completion},
+              {2.8666, come("ovenCome")},
+              {4.0666, open(nullptr)}};
+    default:
+      return {{1.36666, open(nullptr)}};
   }
-  return eng::call([] {});
 }
 
-eng::ActionPtr GamePlaySceneCakeMaking::sequenceOf(const BakingEntry* entries, size_t count,
-                                                   int stepToEnable) {
-  std::vector<eng::ActionPtr> steps;
-  for (size_t i = 0; i < count; ++i) steps.push_back(entryAction(entries[i], stepToEnable));
-  return eng::seq(std::move(steps));
+std::vector<eng::TimedStep> GamePlaySceneCakeMaking::ovenSteps() {
+  return {{0,
+           [this] {
+             playEffect("sounds/CakeMaking/fire.mp3", true);
+             play("cakeBake");
+           }},
+          {4.3333, [this] { stopAllEffect(); }},
+          {5.3333,
+           [this] {
+             playEffect(kCompletion, false);
+             explode();
+             playEffect("sounds/CakeMaking/speaking/when-cake-making-done.mp3", false);
+           }},
+          {5.5333, [this] { buttonsTimeline->play("btnsCome", false); }},
+          {6.8333, [this] {
+             buttonsTimeline->play("btnsAni", true);
+             playEffect("sounds/CakeMaking/speaking/when-decoration-buttons-come.mp3", false);
+           }}};
 }
 
 void GamePlaySceneCakeMaking::explode() {
@@ -325,7 +280,7 @@ bool GamePlaySceneCakeMaking::touchBegan(eng::Touch& touch) {
   if (frame.tryHome(p) || frame.tryNext(p)) return false;
   frame.tryCardCross(world);
   frame.tryCardSave(world);
-  pickUpSteps(p);
+  for (int s = 0; s < kSteps; ++s) items.pick(s, p);
   tryOven(p);
   tryDecorationButtons(world);
   tryDecorations(p);
@@ -333,21 +288,12 @@ bool GamePlaySceneCakeMaking::touchBegan(eng::Touch& touch) {
   return true;
 }
 
-void GamePlaySceneCakeMaking::pickUpSteps(eng::Vec2 p) {
-  for (int s = 0; s < kSteps; ++s) {
-    if (!stepEnabled[s] || !stepNodes[s]->boundingBox().contains(p)) continue;
-    playEffect(kSelection, false);
-    sceneTimeline->gotoFrameAndPause(kDragSteps[s].pickFrame);
-    stepDragging[s] = true;
-  }
-}
-
 bool GamePlaySceneCakeMaking::tryOven(eng::Vec2 p) {
-  if (!ovenEnabled || !ovenButton->boundingBox().contains(p)) return false;
+  if (!ovenEnabled_ || !ovenButton->boundingBox().contains(p)) return false;
   playEffect(kSelection, false);
   sceneTimeline->gotoFrameAndPause(kOvenFrame);
-  ovenEnabled = false;
-  runAction(sequenceOf(kOven, std::size(kOven), -1));
+  ovenEnabled_ = false;
+  runAction(eng::at(ovenSteps()));
   return true;
 }
 
@@ -360,7 +306,7 @@ void GamePlaySceneCakeMaking::tryDecorationButtons(eng::Vec2 world) {
     playEffect(kSelection, false);
     sceneTimeline->gotoFrameAndPause(kDecorationButtonsFrame);
     std::string grid = "itemGridCome" + std::to_string(g + 1);
-    runAction(eng::seq(eng::call([this, grid] { sceneTimeline->play(grid, false); })));
+    runAction(eng::at({{0, [this, grid] { play(grid.c_str()); }}}));
   }
 }
 
@@ -384,61 +330,47 @@ void GamePlaySceneCakeMaking::decorate(int group, int index, eng::Vec2 p) {
   Node* copy = flyingCopies[group];
   Node* layer = plateLayers[group];
   copy->setPosition(p);
-  decorationNumber = index;
+  decorationNumber_ = index;
   std::string image = decorationImage(group, index + 1);
-  copy->runAction(seq(call([copy, image] {
-                        setImage(copy, image);
-                        copy->setVisible(true);
-                      }),
-                      moveTo(kFlySeconds, g.cakePlace), call([layer, image] { setImage(layer, image); }),
-                      call([this, &g] {
-                        if (g.extraLayer) plate->need(g.extraLayer)->setVisible(true);
-                      }),
-                      call([copy, layer] {
-                        copy->setVisible(false);
-                        layer->setVisible(true);
-                      }),
-                      moveTo(kParkSeconds, g.parked), call([this, &g] {
-                        explode();
-                        playEffect("sounds/pzzle/place-rightly.mp3", false);
-                        playEffect(g.sound, false);
-                      }),
-                      call([this] {
-                        shakeNodeEase(frame.next, 10, 5, 0.5f);
-                        frame.enableCamera();
-                      })));
+  copy->runAction(spawn(seq(moveTo(kFlySeconds, g.cakePlace), moveTo(kParkSeconds, g.parked)),
+                        at({{0,
+                             [copy, image] {
+                               setImage(copy, image);
+                               copy->setVisible(true);
+                             }},
+                            {kFlySeconds,
+                             [this, &g, copy, layer, image] {
+                               setImage(layer, image);
+                               if (g.extraLayer) plate->need(g.extraLayer)->setVisible(true);
+                               copy->setVisible(false);
+                               layer->setVisible(true);
+                             }},
+                            {kFlySeconds + kParkSeconds, [this, &g] {
+                               explode();
+                               playEffect("sounds/pzzle/place-rightly.mp3", false);
+                               playEffect(g.sound, false);
+                               shakeNodeEase(frame.next, kNextShakeX, kNextShakeY, kNextShakeSeconds);
+                               frame.enableCamera();
+                             }}})));
 }
 
 void GamePlaySceneCakeMaking::touchMoved(eng::Touch& touch) {
   eng::Vec2 p = convertToNodeSpace(touch.location());
   frame.burstMove(p);
   frame.eyeFollow(frame.config.eyeFactorMoved, p);
-  for (int s = 0; s < kSteps; ++s) {
-    if (!stepEnabled[s] || !stepDragging[s]) continue;
-    stepNodes[s]->setPosition(p);
-    frame.burstStop();
-    if (stepNodes[s]->boundingBox().intersects(dropZones[s]->boundingBox())) succeed(s);
-  }
+  items.followAll(p);
 }
 
 void GamePlaySceneCakeMaking::succeed(int step) {
-  stepEnabled[step] = stepDragging[step] = false;
-  sceneTimeline->play(kDragSteps[step].success, false);
-  runAction(sequenceOf(kSuccess[step].entries, kSuccess[step].count, step + 1));
+  items[step].enabled = items[step].dragged = false;
+  play(kDragSteps[step].success);
+  runAction(eng::at(successSteps(step)));
 }
 
 void GamePlaySceneCakeMaking::touchEnded(eng::Touch&) {
   frame.burstStop();
   frame.eyesBack();
-  for (int s = 0; s < kSteps; ++s) {
-    if (!stepDragging[s]) continue;
-    stopAllEffect();
-    stepDragging[s] = false;
-    const char* hint = kDragSteps[s].hint;
-    stepNodes[s]->runAction(eng::seq(eng::moveTo(kReturnSeconds, kDragSteps[s].home),
-                                     eng::delay(kHintDelaySeconds),
-                                     eng::call([this, hint] { sceneTimeline->play(hint, true); })));
-  }
+  items.releaseAll();
 }
 
 void GamePlaySceneCakeMaking::onScreenShot(bool succeeded, const std::string& path) {

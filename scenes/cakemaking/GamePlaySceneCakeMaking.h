@@ -3,14 +3,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/loadAd.h"
+#include "engine/action.h"
 #include "engine/events.h"
 #include "engine/timeline.h"
 #include "scenes/frame/ActivityFrame.h"
+#include "scenes/frame/DragItems.h"
 
 class GamePlaySceneCakeMaking : public loadAd {
  public:
+  static constexpr const char* kSceneName = "GamePlaySceneCakeMaking";
   static constexpr int kSteps = 7;
   static constexpr int kGroups = 5;
   static constexpr int kDecorationsPerGroup = 6;
@@ -23,24 +27,22 @@ class GamePlaySceneCakeMaking : public loadAd {
   void onEnterStage() override;
   void onEntered() override;
   void onScreenShot(bool succeeded, const std::string& path);
-
-  // Step state: a drag step may start / its item is held.
-  bool stepEnabled[kSteps] = {};
-  bool stepDragging[kSteps] = {};
-  bool ovenEnabled = false;
-  int decorationNumber = 0;  // place in its grid (from 0) of the last decoration tapped
-
-  // One entry of a baking sequence (defined with the tables).
-  struct BakingEntry;
+  // What tests may read of the play: a drag step's row (enabled: the step may start, dragged: its item is
+  // held), the oven button's flag, the place in its grid (from 0) of the last decoration tapped.
+  const DragItem& step(int s) const { return items[s]; }
+  bool ovenEnabled() const { return ovenEnabled_; }
+  int decorationNumber() const { return decorationNumber_; }
 
  private:
-  eng::ActionPtr sequenceOf(const BakingEntry* entries, size_t count, int stepToEnable);
-  eng::ActionPtr entryAction(const BakingEntry& entry, int stepToEnable);
+  std::vector<eng::TimedStep> successSteps(int step);
+  std::vector<eng::TimedStep> ovenSteps();
+  void openStep(int step);
+  void addStepRow(int step);
+  void play(const char* animation) { sceneTimeline->play(animation, false); }
   void lookUpNodes();
   bool touchBegan(eng::Touch& touch);
   void touchMoved(eng::Touch& touch);
   void touchEnded(eng::Touch& touch);
-  void pickUpSteps(eng::Vec2 p);
   bool tryOven(eng::Vec2 p);
   void tryDecorationButtons(eng::Vec2 world);
   void tryDecorations(eng::Vec2 p);
@@ -49,6 +51,9 @@ class GamePlaySceneCakeMaking : public loadAd {
   void explode();
 
   ActivityFrame frame;
+  DragItems items;  // one row a drag step, in table order
+  bool ovenEnabled_ = false;
+  int decorationNumber_ = 0;
   eng::Node* root = nullptr;
   std::unique_ptr<eng::Timeline> sceneTimeline, girlTimeline, buttonsTimeline;
   eng::Node* girl = nullptr;

@@ -5,11 +5,9 @@
 #include "bridge/NDKHelper.h"
 #include "engine/log.h"
 #include "engine/store.h"
-#include "scenes/cashcounter/PaymentTables.h"
 #include "scenes/selection/GamePlaySceneSelection.h"
 
 using namespace payment;
-using eng::at;
 using eng::Node;
 using Kind = GamePlayScenePayment::Kind;
 
@@ -39,19 +37,16 @@ const FrameConfig kFrame = {
     /*nextScene=*/nullptr,
 };
 
-// Opening, counted from the end of the intro popup.
-constexpr double kTowelOpensAt = 1.2;
-// Stage sequences, counted from the drop (or tap) that starts them; each sum is one wait of the chain.
-constexpr double kKeyFoundAt = 1.8333, kLockGoneAt = kKeyFoundAt + 1, kChipOpensAt = kLockGoneAt + 1;
-constexpr double kChipHintAt = 0.7, kSlotChipsOpenAt = kChipHintAt + 0.7;
-constexpr double kChipsPadAfter = 0.7;  // after "chipDone"
-constexpr double kButtonsComeAt = 1, kButtonsOpenAt = kButtonsComeAt + 1;
-constexpr double kMachineReadyAt = 1.2, kGoodsComeAt = kMachineReadyAt + 0.5, kScanHintAt = kGoodsComeAt + 1;
-constexpr double kScanDoneAt = 3, kNextScanAt = kScanDoneAt + 1;
-constexpr double kNotesHintAt = kScanDoneAt + 1.5, kNotesOpenAt = kNotesHintAt + 1;
-constexpr double kMoneyDoneAt = 1.2, kBagComesAt = kMoneyDoneAt + 1.9, kGoodsOpenAt = kBagComesAt + 1;
-constexpr double kCustomerComesAt = 1.2, kBagOpensAt = kCustomerComesAt + 2;
-constexpr double kCustomerGoneAt = 2.2, kNextCustomerScanAt = kCustomerGoneAt + 1;
+// How many items of each kind the counter has (per customer for notes, goods and the bag), in row order.
+constexpr int kKindCount[] = {1, 1, kKeyChoices, 1, kSlotChips, kButtons, kNotes, kGoods, 1};
+constexpr int kCounterKinds = static_cast<int>(Kind::Note);  // Towel .. Button; the rest belong to a customer
+
+constexpr int firstRow(int kind) {
+  int first = 0;
+  for (int k = 0; k < kind; ++k) first += kKindCount[k];
+  return first;
+}
+constexpr int kRowsPerCustomer = kNotes + kGoods + 1;
 
 // The orders in which a move and a release serve the items of the counter; the customers' notes, goods
 // and bag follow, customer by customer, in the same order for both.
@@ -86,7 +81,13 @@ eng::Scene* GamePlayScenePayment::createScene() { return createSceneWith<GamePla
 
 GamePlayScenePayment* GamePlayScenePayment::create() { return createLayer<GamePlayScenePayment>(); }
 
-GamePlayScenePayment::GamePlayScenePayment() : frame(this, kFrame), cameraEnabled(frame.cameraEnabled) {}
+GamePlayScenePayment::GamePlayScenePayment() : frame(this, kFrame), items(frame) {}
+
+int GamePlayScenePayment::row(Kind kind, int index, int c) {
+  int k = static_cast<int>(kind);
+  int first = k < kCounterKinds ? firstRow(k) : firstRow(k) + c * kRowsPerCustomer;
+  return first + index;
+}
 
 // ---- building
 
@@ -98,8 +99,8 @@ bool GamePlayScenePayment::init() {
   root = frame.loadRoot("payment.csb");
   sceneTimeline = eng::Timeline::load("payment.csb");
   lookUpNodes();
-  setUpItems();
   frame.build(root, nullptr);
+  addRows();
   frame.setPopupTitle();
   frame.runIntroTimelines();
   return true;
@@ -138,47 +139,159 @@ void GamePlayScenePayment::lookUpNodes() {
   }
 }
 
-void GamePlayScenePayment::addItem(Kind kind, int index, int c, const std::string& name, bool* enabled,
-                                   bool* dragged, eng::Vec2 home) {
-  items.push_back({kind, index, c, root->need(name), enabled, dragged, home});
+// ---- the draggable items
+
+void GamePlayScenePayment::addRows() {
+  addRow(Kind::Towel, 0, 0, "towel", kTowelHome);
+  addRow(Kind::Key, 0, 0, "key", kKeyHome);
+  for (int i = 0; i < kKeyChoices; ++i)
+    addRow(Kind::KeyChoice, i, 0, numbered("key", i + 1), kKeyChoiceHomes[i]);
+  addRow(Kind::Chip, 0, 0, "chip", kChipHome);
+  for (int i = 0; i < kSlotChips; ++i)
+    addRow(Kind::SlotChip, i, 0, numbered("chip", i + 1), kSlotChipHomes[i]);
+  for (int i = 0; i < kButtons; ++i) addRow(Kind::Button, i, 0, numbered(" butn", i + 1), kButtonHomes[i]);
+  for (int c = 0; c < kCustomers; ++c) {
+    const payment::Customer& info = kCustomerTable[c];
+    for (int i = 0; i < kNotes; ++i) addRow(Kind::Note, i, c, info.notes[i], kNoteHomes[i]);
+    for (int i = 0; i < kGoods; ++i) addRow(Kind::Goods, i, c, info.goods[i], kGoodsHomes[i]);
+    addRow(Kind::Bag, 0, c, info.bag, kBagHome);
+  }
+  setOrders();
 }
 
-void GamePlayScenePayment::setUpItems() {
-  addItem(Kind::Towel, 0, 0, "towel", &towelEnabled, &towelDragged, kTowelHome);
-  addItem(Kind::Key, 0, 0, "key", &keyEnabled, &keyDragged, kKeyHome);
-  for (int i = 0; i < kKeyChoices; ++i)
-    addItem(Kind::KeyChoice, i, 0, numbered("key", i + 1), &keyChoiceEnabled[i], &keyChoiceDragged[i],
-            kKeyChoiceHomes[i]);
-  addItem(Kind::Chip, 0, 0, "chip", &chipEnabled, &chipDragged, kChipHome);
-  for (int i = 0; i < kSlotChips; ++i)
-    addItem(Kind::SlotChip, i, 0, numbered("chip", i + 1), &slotChipEnabled[i], &slotChipDragged[i],
-            kSlotChipHomes[i]);
-  for (int i = 0; i < kButtons; ++i)
-    addItem(Kind::Button, i, 0, numbered(" butn", i + 1), &buttonEnabled[i], &buttonDragged[i],
-            kButtonHomes[i]);
-  for (int c = 0; c < kCustomers; ++c) {
-    const payment::Customer* info = &kCustomerTable[c];
-    for (int i = 0; i < kNotes; ++i)
-      addItem(Kind::Note, i, c, info->notes[i], &noteEnabled[c][i], &noteDragged[c][i], kNoteHomes[i]);
-    for (int i = 0; i < kGoods; ++i)
-      addItem(Kind::Goods, i, c, info->goods[i], &goodsEnabled[c][i], &goodsDragged[c][i], kGoodsHomes[i]);
-    addItem(Kind::Bag, 0, c, info->bag, &bagEnabled[c], &bagDragged[c], kBagHome);
+void GamePlayScenePayment::addRow(Kind kind, int index, int c, const std::string& name, eng::Vec2 home) {
+  DragItem row;
+  row.node = root->need(name);
+  row.home = home;
+  row.homeSeconds = kReturnSeconds;
+  row.pickedZ = kPickedZ;
+  setPickExtras(row, kind, c);
+  row.dropTest = dropTest(kind, index, row.node);
+  row.onDrop = drop(kind, index, c);
+  if (kind == Kind::Towel) {
+    row.onRelease = [this] { releaseTowel(itemRow(Kind::Towel)); };
+    row.afterHome = [node = row.node] {
+      std::vector<eng::ActionPtr> steps;
+      steps.push_back(eng::call([node] { node->setScale(kTowelRestScale, kTowelRestScale); }));
+      steps.push_back(eng::delay(kReturnSeconds));
+      return steps;
+    };
+  } else if (kind == Kind::Key) {
+    row.onRelease = [this] { releaseKey(itemRow(Kind::Key)); };
+    row.afterHome = [this] {
+      std::vector<eng::ActionPtr> steps;
+      steps.push_back(eng::delay(kReturnSeconds));
+      steps.push_back(eng::call([this] { loop("handMove2"); }));
+      return steps;
+    };
   }
-  auto order = [this](const ItemRef* refs, size_t n, std::vector<Item*>* out) {
-    for (size_t i = 0; i < n; ++i) out->push_back(find(refs[i].kind, refs[i].index));
+  int at = items.add(std::move(row));
+  if (at != GamePlayScenePayment::row(kind, index, c))
+    eng::log("cash counter: item \"%s\" out of row order", name.c_str());
+}
+
+// What a pick does besides raising the item: the scene timeline's pose, the neighbours raised or hidden.
+void GamePlayScenePayment::setPickExtras(DragItem& row, Kind kind, int c) {
+  Node* item = row.node;
+  CustomerNodes& parts = customer[c];
+  switch (kind) {
+    case Kind::Towel:
+      row.onPick = [this, item] {
+        pauseAt(kTowelPickFrame);
+        item->setScale(kTowelHeldScale, kTowelHeldScale);
+        loop("handMove1");
+      };
+      break;
+    case Kind::Key:
+      row.onPick = [this] { pauseAt(kKeyPickFrame); };
+      break;
+    case Kind::KeyChoice:
+      row.onPick = [this] {
+        pauseAt(kKeyChoicePickFrame);
+        lockPart->setLocalZOrder(kAboveZ);
+      };
+      break;
+    case Kind::Chip:
+      row.onPick = [this] { pauseAt(kChipPickFrame); };
+      break;
+    case Kind::SlotChip:
+    case Kind::Button:
+      break;
+    case Kind::Note:
+      row.onPick = [&parts] {
+        for (Node* raised : {parts.yellow, parts.green}) raised->setLocalZOrder(kPickedZ);
+      };
+      break;
+    case Kind::Goods:
+      row.onPick = [this, &parts, c] {
+        pauseAt(kCustomerTable[c].goodsFrame);
+        for (Node* raised : {node(Kind::Bag, 0, c), parts.bagPart}) raised->setLocalZOrder(kPickedZ);
+      };
+      break;
+    case Kind::Bag:
+      row.onPick = [&parts] { parts.bagPart->setVisible(false); };
+      break;
+  }
+}
+
+std::function<bool(eng::Vec2)> GamePlayScenePayment::dropTest(Kind kind, int index, Node* node) {
+  auto over = [node](Node* target) { return [node, target](eng::Vec2) { return meets(node, target); }; };
+  switch (kind) {
+    case Kind::Towel:
+      return [this](eng::Vec2 p) { return hits(dust, p); };
+    case Kind::Key:
+      return over(lockDummy);
+    case Kind::KeyChoice:
+      if (index != kOpeningKey) return nullptr;
+      return over(lock);
+    case Kind::Chip:
+    case Kind::Button:
+      return over(machine);
+    case Kind::SlotChip:
+      return over(chipDummy);
+    case Kind::Note:
+      return over(dummyr);
+    case Kind::Goods:
+      return over(bagDummy);
+    case Kind::Bag:
+      return over(charDummy);
+  }
+  return nullptr;
+}
+
+std::function<void()> GamePlayScenePayment::drop(Kind kind, int i, int c) {
+  switch (kind) {
+    case Kind::Towel:
+      return [this] { rub(); };
+    case Kind::Key:
+      return [this] { keyPlaced(); };
+    case Kind::KeyChoice:
+      return [this] { lockOpened(); };
+    case Kind::Chip:
+      return [this] { chipInserted(); };
+    case Kind::SlotChip:
+      return [this, i] { slotChipPlaced(i); };
+    case Kind::Button:
+      return [this, i] { buttonFitted(i); };
+    case Kind::Note:
+      return [this, c, i] { notePaid(c, i); };
+    case Kind::Goods:
+      return [this, c, i] { goodsPacked(c, i); };
+    case Kind::Bag:
+      return [this, c] { bagHandedOver(c); };
+  }
+  return nullptr;
+}
+
+void GamePlayScenePayment::setOrders() {
+  auto order = [](const ItemRef* refs, size_t n, std::vector<int>* out) {
+    for (size_t i = 0; i < n; ++i) out->push_back(row(refs[i].kind, refs[i].index));
     for (int c = 0; c < kCustomers; ++c) {
-      for (const ItemRef& ref : kCustomerOrder) out->push_back(find(ref.kind, ref.index, c));
+      for (const ItemRef& ref : kCustomerOrder) out->push_back(row(ref.kind, ref.index, c));
     }
   };
   order(kMoveOrder, std::size(kMoveOrder), &moveOrder);
   order(kReleaseOrder, std::size(kReleaseOrder), &releaseOrder);
-}
-
-GamePlayScenePayment::Item* GamePlayScenePayment::find(Kind kind, int index, int c) {
-  for (Item& item : items) {
-    if (item.kind == kind && item.index == index && item.customer == c) return &item;
-  }
-  return nullptr;
 }
 
 // ---- entering the stage
@@ -197,17 +310,19 @@ void GamePlayScenePayment::onEnterStage() {
   frame.addExitLayer();
 }
 
+// The opening: the intro popup, then the towel; times from the start of the intro.
 void GamePlayScenePayment::onEntered() {
   loadAd::onEntered();
   stopAllEffect();
-  runAction(eng::seq(frame.introAction([this] {
+  std::vector<eng::TimedStep> steps = frame.introSteps([this] {
     playEffect("sounds/collection/speaking/start.mp3", false);
     play("btnGridCome");
-  }),
-                     at({{kTowelOpensAt, [this] {
-                            loop("towelAni");
-                            towelEnabled = true;
-                          }}})));
+  });
+  steps.push_back({ActivityFrame::kIntroSeconds + kTowelOpensAfterIntro, [this] {
+                     loop("towelAni");
+                     itemRow(Kind::Towel).enabled = true;
+                   }});
+  runAction(eng::at(std::move(steps)));
 }
 
 void GamePlayScenePayment::onScreenShot(bool succeeded, const std::string& path) {
@@ -216,10 +331,6 @@ void GamePlayScenePayment::onScreenShot(bool succeeded, const std::string& path)
 
 // ---- touch routing
 
-eng::Vec2 GamePlayScenePayment::toRoot(eng::Vec2 p) const {
-  return root->convertToNodeSpace(convertToWorldSpace(p));
-}
-
 bool GamePlayScenePayment::touchBegan(eng::Touch& touch) {
   if (!isSceneTouchEnable()) return false;
   eng::Vec2 p = convertToNodeSpace(touch.location());
@@ -227,10 +338,10 @@ bool GamePlayScenePayment::touchBegan(eng::Touch& touch) {
   if (frame.tryHome(p)) return false;
   frame.tryCardCross(touch.location());
   frame.tryCardSave(touch.location());
-  pick(*find(Kind::Towel, 0), p);
-  pick(*find(Kind::Key, 0), p);
+  items.pick(row(Kind::Towel), p);
+  items.pick(row(Kind::Key), p);
   if (pickAny(Kind::KeyChoice, kKeyChoices, 0, p)) return true;
-  pick(*find(Kind::Chip, 0), p);
+  items.pick(row(Kind::Chip), p);
   if (pickAny(Kind::SlotChip, kSlotChips, 0, p)) return true;
   pressPad(p);
   if (pickAny(Kind::Button, kButtons, 0, p)) return true;
@@ -245,19 +356,17 @@ bool GamePlayScenePayment::touchBegan(eng::Touch& touch) {
 void GamePlayScenePayment::touchMoved(eng::Touch& touch) {
   eng::Vec2 p = convertToNodeSpace(touch.location());
   frame.burstMove(p);
-  for (Item* item : moveOrder) follow(*item, p);
+  items.followAll(p, moveOrder);
 }
 
 void GamePlayScenePayment::touchEnded(eng::Touch&) {
   frame.burstStop();
-  for (Item* item : releaseOrder) release(*item);
+  items.releaseAll(releaseOrder);
 }
-
-// ---- the drag pattern
 
 bool GamePlayScenePayment::pickAny(Kind kind, int count, int c, eng::Vec2 p) {
   for (int i = 0; i < count; ++i) {
-    if (pick(*find(kind, i, c), p)) return true;
+    if (items.pick(row(kind, i, c), p)) return true;
   }
   return false;
 }
@@ -266,461 +375,4 @@ bool GamePlayScenePayment::pickAny(Kind kind, int count, int c, eng::Vec2 p) {
 bool GamePlayScenePayment::pickCustomerItems(int c, eng::Vec2 p) {
   return pickAny(Kind::Note, kNotes, c, p) || pickAny(Kind::Goods, kGoods, c, p) ||
          pickAny(Kind::Bag, 1, c, p);
-}
-
-bool GamePlayScenePayment::pick(Item& item, eng::Vec2 p) {
-  if (!*item.enabled || !hits(item.node, p)) return false;
-  // A slide back still under way would drag the item away from the finger.
-  item.node->stopActionByTag(kReturnTag);
-  playEffect(kSelectionSound, false);
-  *item.dragged = true;
-  pickExtras(item);
-  return true;
-}
-
-void GamePlayScenePayment::pickExtras(const Item& item) {
-  Node* node = item.node;
-  const payment::Customer* info = &kCustomerTable[item.customer];
-  CustomerNodes& parts = customer[item.customer];
-  switch (item.kind) {
-    case Kind::Towel:
-      pauseAt(kTowelPickFrame);
-      node->setLocalZOrder(kPickedZ);
-      node->setScale(kTowelHeldScale, kTowelHeldScale);
-      loop("handMove1");
-      break;
-    case Kind::Key:
-      pauseAt(kKeyPickFrame);
-      node->setLocalZOrder(kPickedZ);
-      break;
-    case Kind::KeyChoice:
-      pauseAt(kKeyChoicePickFrame);
-      node->setLocalZOrder(kPickedZ);
-      lockPart->setLocalZOrder(kAboveZ);
-      break;
-    case Kind::Chip:
-      pauseAt(kChipPickFrame);
-      node->setLocalZOrder(kPickedZ);
-      break;
-    case Kind::SlotChip:
-    case Kind::Button:
-      node->setLocalZOrder(kPickedZ);
-      break;
-    case Kind::Note:
-      for (Node* raised : {parts.yellow, parts.green, node}) raised->setLocalZOrder(kPickedZ);
-      break;
-    case Kind::Goods:
-      pauseAt(info->goodsFrame);
-      for (Node* raised : {find(Kind::Bag, 0, item.customer)->node, parts.bagPart, node})
-        raised->setLocalZOrder(kPickedZ);
-      break;
-    case Kind::Bag:
-      parts.bagPart->setVisible(false);
-      node->setLocalZOrder(kPickedZ);
-      break;
-  }
-}
-
-void GamePlayScenePayment::follow(Item& item, eng::Vec2 p) {
-  if (!*item.enabled || !*item.dragged) return;
-  item.node->setPosition(toRoot(p));
-  frame.burstStop();
-  if (dropped(item, p)) land(item);
-}
-
-bool GamePlayScenePayment::dropped(const Item& item, eng::Vec2 p) const {
-  switch (item.kind) {
-    case Kind::Towel:
-      return hits(dust, p);
-    case Kind::Key:
-      return meets(item.node, lockDummy);
-    case Kind::KeyChoice:
-      return item.index == kOpeningKey && meets(item.node, lock);
-    case Kind::Chip:
-    case Kind::Button:
-      return meets(item.node, machine);
-    case Kind::SlotChip:
-      return meets(item.node, chipDummy);
-    case Kind::Note:
-      return meets(item.node, dummyr);
-    case Kind::Goods:
-      return meets(item.node, bagDummy);
-    case Kind::Bag:
-      return meets(item.node, charDummy);
-  }
-  return false;
-}
-
-void GamePlayScenePayment::land(const Item& item) {
-  switch (item.kind) {
-    case Kind::Towel:
-      return rub();
-    case Kind::Key:
-      return keyPlaced();
-    case Kind::KeyChoice:
-      return lockOpened();
-    case Kind::Chip:
-      return chipInserted();
-    case Kind::SlotChip:
-      return slotChipPlaced(item.index);
-    case Kind::Button:
-      return buttonFitted(item.index);
-    case Kind::Note:
-      return notePaid(item.customer, item.index);
-    case Kind::Goods:
-      return goodsPacked(item.customer, item.index);
-    case Kind::Bag:
-      return bagHandedOver(item.customer);
-  }
-}
-
-void GamePlayScenePayment::release(Item& item) {
-  if (!*item.dragged) return;
-  if (item.kind == Kind::Towel) return releaseTowel(item);
-  if (item.kind == Kind::Key) return releaseKey(item);
-  *item.dragged = false;
-  eng::Action* back = item.node->runAction(eng::moveTo(kReturnSeconds, item.home));
-  back->setTag(kReturnTag);
-}
-
-// ---- stage 1: rubbing the dust off
-
-// Every touch-moved event over the dust wipes one step, however short the move.
-void GamePlayScenePayment::rub() {
-  pauseAt(kRubFrame);
-  if (!cleaningSoundOn) {
-    cleaningSoundOn = true;
-    playEffect("sounds/payment/reception-cleaning.mp3", true);
-  }
-  if (dustParticle && !dustParticle->isActive()) dustParticle->resetSystem();
-  if (dust->opacity() >= kDustCleanBelow) {
-    dust->setOpacity(static_cast<uint8_t>(dust->opacity() - 1));
-    return;
-  }
-  cleaningDone();
-}
-
-void GamePlayScenePayment::cleaningDone() {
-  stopAllEffect();
-  cleaningSoundOn = false;
-  dust->setOpacity(0);
-  if (dustParticle) dustParticle->stopSystem();
-  playEffect("sounds/completion.mp3", false);
-  playEffect("sounds/spa-scene/speaking/mask.mp3", false);
-  frame.explosion->resetSystem();
-  towelEnabled = towelDragged = false;
-  Node* towel = find(Kind::Towel, 0)->node;
-  towel->runAction(eng::seq(
-      eng::call([this] { playEffect("sounds/payment/speaking/cashing-machine-cleaning-done.mp3", false); }),
-      eng::moveTo(kReturnSeconds, kTowelHome),
-      eng::call([towel] { towel->setScale(kTowelRestScale, kTowelRestScale); }), eng::delay(1),
-      eng::call([this] {
-        play("handMove2");
-        keyEnabled = true;
-      })));
-}
-
-// The dust keeps the opacity it has reached; the towel stays enabled so the rubbing can go on.
-void GamePlayScenePayment::releaseTowel(Item& item) {
-  stopAllEffect();
-  if (dustParticle) dustParticle->stopSystem();
-  cleaningSoundOn = towelDragged = false;
-  Node* towel = item.node;
-  eng::Action* back = towel->runAction(eng::seq(
-      eng::moveTo(kReturnSeconds, kTowelHome),
-      eng::call([towel] { towel->setScale(kTowelRestScale, kTowelRestScale); }), eng::delay(kReturnSeconds)));
-  back->setTag(kReturnTag);
-}
-
-// ---- stages 2 and 3: the keys
-
-void GamePlayScenePayment::keyPlaced() {
-  keyEnabled = keyDragged = false;
-  find(Kind::Key, 0)->node->setVisible(false);
-  pauseAt(kKeyPlacedFrame);
-  runAction(at({{0, [this] {
-                   playEffect("sounds/payment/speaking/ri8-key-finding.mp3", false);
-                   loop("handMove3");
-                   for (bool& enabled : keyChoiceEnabled) enabled = true;
-                 }}}));
-}
-
-void GamePlayScenePayment::releaseKey(Item& item) {
-  stopAllEffect();
-  if (dustParticle) dustParticle->stopSystem();
-  cleaningSoundOn = keyDragged = false;
-  eng::Action* back =
-      item.node->runAction(eng::seq(eng::moveTo(kReturnSeconds, kKeyHome), eng::delay(kReturnSeconds),
-                                    eng::call([this] { loop("handMove2"); })));
-  back->setTag(kReturnTag);
-}
-
-// "key2" stays where it was dropped; the scene file takes the keys away with the lock.
-void GamePlayScenePayment::lockOpened() {
-  keyChoiceEnabled[kOpeningKey] = keyChoiceDragged[kOpeningKey] = false;
-  runAction(at({
-      {0,
-       [this] {
-         for (bool& enabled : keyChoiceEnabled) enabled = false;
-         play("openLock");
-       }},
-      {kKeyFoundAt, [this] { playEffect("sounds/payment/key-find-out.mp3", false); }},
-      {kLockGoneAt, [this] { pauseAt(kLockGoneFrame); }},
-      {kChipOpensAt,
-       [this] {
-         loop("handMove4");
-         chipEnabled = true;
-       }},
-  }));
-}
-
-// ---- stages 4 and 5: the chips
-
-void GamePlayScenePayment::chipInserted() {
-  chipEnabled = chipDragged = false;
-  find(Kind::Chip, 0)->node->setVisible(false);
-  runAction(at({
-      {0, [this] { play("chipCome"); }},
-      {kChipHintAt, [this] { play("handMove5"); }},
-      {kSlotChipsOpenAt,
-       [this] {
-         for (bool& enabled : slotChipEnabled) enabled = true;
-       }},
-  }));
-}
-
-void GamePlayScenePayment::slotChipPlaced(int i) {
-  slotChipEnabled[i] = slotChipDragged[i] = false;
-  ++slotChipCount;
-  runPath(find(Kind::SlotChip, i)->node, kSlotChipPaths[i].path, kSlotChipPaths[i].sounds, false);
-  if (slotChipCount != kSlotChips) return;
-  slotChipCount = kParkedCount;
-  double done = i == kSlowLastChip ? kSlowChipsDoneAt : kChipsDoneAt;
-  runAction(at({
-      {done, [this] { play("chipDone"); }},
-      {done + kChipsPadAfter,
-       [this] {
-         loop("btnsAni");
-         padEnabled = true;
-       }},
-  }));
-}
-
-// ---- stages 6 and 7: the pad and the buttons
-
-void GamePlayScenePayment::pressPad(eng::Vec2 p) {
-  if (!padEnabled || !hits(padBtn, p)) return;
-  playEffect(kSelectionSound, false);
-  pauseAt(kPadFrame);
-  padEnabled = false;
-  runAction(at({
-      {kButtonsComeAt, [this] { play("btnsGridCome1"); }},
-      {kButtonsOpenAt,
-       [this] {
-         play("handArrowMove6");
-         playEffect("sounds/payment/speaking/buttons-positioning.mp3", false);
-         for (bool& enabled : buttonEnabled) enabled = true;
-       }},
-  }));
-}
-
-void GamePlayScenePayment::buttonFitted(int i) {
-  buttonEnabled[i] = buttonDragged[i] = false;
-  ++buttonCount;
-  runPath(find(Kind::Button, i)->node, kButtonPaths[i].path, kButtonPaths[i].sounds, false);
-  if (buttonCount != kButtons) return;
-  buttonCount = kParkedCount;
-  bool early = i == kEarlyScanButton;
-  runAction(at({
-      {kMachineReadyAt,
-       [this] {
-         pauseAt(kMachineReadyFrame);
-         machineShadow->setVisible(false);
-         for (int b = 0; b < kButtons; ++b) find(Kind::Button, b)->node->setVisible(false);
-       }},
-      {kGoodsComeAt,
-       [this, early] {
-         play("itemCome1");
-         if (early) scanStepEnabled[0] = true;
-       }},
-      {kScanHintAt,
-       [this, early] {
-         showHintAtScanner();
-         if (!early) scanStepEnabled[0] = true;
-       }},
-  }));
-}
-
-// ---- stages 8 to 15: the customers
-
-void GamePlayScenePayment::showHintAtScanner() {
-  frame.hand->setVisible(true);
-  frame.hand->setPosition(kHintAtScanner);
-}
-
-void GamePlayScenePayment::scan(int c, eng::Vec2 p) {
-  for (int k = 0; k < kScanStepsPerCustomer; ++k) {
-    int step = c * kScanStepsPerCustomer + k;
-    if (!scanStepEnabled[step] || !hits(scanner, p)) continue;
-    playEffect(kSelectionSound, false);
-    frame.hand->setVisible(false);
-    scanStepEnabled[step] = false;
-    runAction(scanSequence(c, k));
-  }
-}
-
-eng::ActionPtr GamePlayScenePayment::scanSequence(int c, int k) {
-  const payment::Customer* info = &kCustomerTable[c];
-  auto scanning = [this, info, k] {
-    play(info->scannerOn[k]);
-    playEffect("sounds/payment/while-checking.mp3", false);
-  };
-  if (k + 1 < kScanStepsPerCustomer) {
-    int next = c * kScanStepsPerCustomer + k + 1;
-    return at({
-        {0, scanning},
-        {kScanDoneAt,
-         [this, info, k] {
-           play(info->itemCome[k]);
-           stopAllEffect();
-         }},
-        {kNextScanAt,
-         [this, next] {
-           showHintAtScanner();
-           scanStepEnabled[next] = true;
-         }},
-    });
-  }
-  return at({
-      {0, scanning},
-      {kScanDoneAt,
-       [this, info, c] {
-         stopAllEffect();
-         raiseCounterParts(c);
-         play(info->receiptOut);
-         playEffect("sounds/payment/slip-coming.mp3", false);
-       }},
-      {kNotesHintAt,
-       [this, info] {
-         play(info->notesHint);
-         playEffect("sounds/payment/speaking/cash-payment-screen-come.mp3", false);
-       }},
-      {kNotesOpenAt,
-       [this, c] {
-         for (bool& enabled : noteEnabled[c]) enabled = true;
-         raiseCounterParts(c);
-       }},
-  });
-}
-
-void GamePlayScenePayment::raiseCounterParts(int c) {
-  customer[c].yellow->setLocalZOrder(kPickedZ);
-  customer[c].green->setLocalZOrder(kPickedZ);
-}
-
-void GamePlayScenePayment::notePaid(int c, int i) {
-  const payment::Customer* info = &kCustomerTable[c];
-  noteEnabled[c][i] = noteDragged[c][i] = false;
-  ++noteCount[c];
-  customer[c].yellow->setLocalZOrder(kAboveZ);
-  runPath(find(Kind::Note, i, c)->node, kNotePaths[i], info->noteSounds[i], false);
-  if (noteCount[c] != kNotes) return;
-  noteCount[c] = kParkedCount;
-  bool late = i == info->lateNote;
-  runAction(at({
-      {kMoneyDoneAt,
-       [this, info, c, late] {
-         play(info->moneyDone);
-         if (late) playEffect(info->lateNoteSound, false);
-         for (int n = 0; n < kNotes; ++n) find(Kind::Note, n, c)->node->setVisible(false);
-       }},
-      {kBagComesAt, [this, info] { play(info->bagCome); }},
-      {kGoodsOpenAt,
-       [this, info, c] {
-         play(info->goodsHint);
-         for (bool& enabled : goodsEnabled[c]) enabled = true;
-       }},
-  }));
-}
-
-void GamePlayScenePayment::goodsPacked(int c, int i) {
-  const payment::Customer* info = &kCustomerTable[c];
-  goodsEnabled[c][i] = goodsDragged[c][i] = false;
-  ++goodsCount[c];
-  customer[c].bagPart->setLocalZOrder(kAboveZ);
-  runPath(find(Kind::Goods, i, c)->node, kGoodsPaths[i], info->goodsSounds[i], true);
-  if (goodsCount[c] != kGoods) return;
-  goodsCount[c] = kParkedCount;
-  runAction(at({
-      {kCustomerComesAt, [this, info] { play(info->customerCome); }},
-      {kBagOpensAt,
-       [this, info, c] {
-         loop(info->bagHint);
-         bagEnabled[c] = true;
-       }},
-  }));
-}
-
-void GamePlayScenePayment::bagHandedOver(int c) {
-  const payment::Customer* info = &kCustomerTable[c];
-  bagEnabled[c] = bagDragged[c] = false;
-  bool last = c + 1 == kCustomers;
-  std::vector<eng::TimedStep> steps = {
-      {0,
-       [this, info] {
-         play(info->moveOut);
-         for (const char* sound : info->moveOutSounds) {
-           if (sound) playEffect(sound, false);
-         }
-       }},
-      {kCustomerGoneAt,
-       [this, info, last] {
-         frame.explosion->resetSystem();
-         play(info->afterMoveOut);
-         if (last) frame.enableCamera();
-       }},
-  };
-  if (!last) {
-    int next = (c + 1) * kScanStepsPerCustomer;
-    steps.push_back({kNextCustomerScanAt, [this, next] {
-                       showHintAtScanner();
-                       scanStepEnabled[next] = true;
-                     }});
-  }
-  runAction(at(std::move(steps)));
-}
-
-// ---- helpers
-
-void GamePlayScenePayment::play(const char* animation) { sceneTimeline->play(animation, false); }
-
-void GamePlayScenePayment::loop(const char* animation) { sceneTimeline->play(animation, true); }
-
-void GamePlayScenePayment::pauseAt(int frameNumber) { sceneTimeline->gotoFrameAndPause(frameNumber); }
-
-// The path an item runs after a good drop, then its sounds (and, for the goods, out of sight in the bag).
-void GamePlayScenePayment::runPath(Node* node, const Path& path, const Sounds& sounds, bool hideAtEnd) {
-  std::vector<eng::ActionPtr> steps;
-  for (const PathStep& step : path) {
-    switch (step.op) {
-      case PathStep::Move:
-        steps.push_back(eng::moveTo(step.seconds, step.to));
-        break;
-      case PathStep::Scale:
-        steps.push_back(eng::scaleTo(step.seconds, step.to.x));
-        break;
-      case PathStep::Rotate:
-        steps.push_back(eng::rotateBy(step.seconds, step.to.x));
-        break;
-      case PathStep::End:
-        break;
-    }
-  }
-  steps.push_back(eng::call([this, node, sounds, hideAtEnd] {
-    for (const char* sound : sounds) {
-      if (sound) playEffect(sound, false);
-    }
-    if (hideAtEnd) node->setVisible(false);
-  }));
-  node->runAction(eng::seq(std::move(steps)));
 }

@@ -1,5 +1,7 @@
 // The cash counter: clean and unlock the cashing machine, fit its chips and buttons, then serve two
 // customers (scan, take the notes, pack the bag, hand it over); the camera opens after the second one.
+// Every draggable item is a row of the activity kit; the stages' own steps live in PaymentCounter.cpp
+// (preparing the counter) and PaymentCustomers.cpp (serving).
 #pragma once
 
 #include <memory>
@@ -13,18 +15,11 @@
 #include "engine/widgets.h"
 #include "scenes/cashcounter/PaymentTables.h"
 #include "scenes/frame/ActivityFrame.h"
+#include "scenes/frame/DragItems.h"
 
 class GamePlayScenePayment : public loadAd {
  public:
-  static constexpr int kKeyChoices = 5;
-  static constexpr int kSlotChips = 4;
-  static constexpr int kButtons = 4;
-  static constexpr int kCustomers = 2;
-  static constexpr int kNotes = 4;
-  static constexpr int kGoods = 3;
-  static constexpr int kScanStepsPerCustomer = 3;
-  static constexpr int kScanSteps = kCustomers * kScanStepsPerCustomer;
-
+  static constexpr const char* kSceneName = "GamePlayScenePayment";
   static eng::Scene* createScene();
   static GamePlayScenePayment* create();
   GamePlayScenePayment();
@@ -33,79 +28,61 @@ class GamePlayScenePayment : public loadAd {
   void onEntered() override;
   void onScreenShot(bool succeeded, const std::string& path);
 
-  // ---- scene state (all clear when built). Enabled: the item reacts to a touch; dragged: the child holds
-  // it.
-  bool towelEnabled = false, towelDragged = false;
-  bool cleaningSoundOn = false;
-  bool keyEnabled = false, keyDragged = false;
-  bool keyChoiceEnabled[kKeyChoices] = {}, keyChoiceDragged[kKeyChoices] = {};
-  bool chipEnabled = false, chipDragged = false;
-  bool slotChipEnabled[kSlotChips] = {}, slotChipDragged[kSlotChips] = {};
-  int slotChipCount = 0;  // parked at 5 once the fourth has landed
-  bool padEnabled = false;
-  bool buttonEnabled[kButtons] = {}, buttonDragged[kButtons] = {};
-  int buttonCount = 0;  // parked at 5 once the fourth has landed
-  bool scanStepEnabled[kScanSteps] = {};
-  bool noteEnabled[kCustomers][kNotes] = {}, noteDragged[kCustomers][kNotes] = {};
-  int noteCount[kCustomers] = {};  // parked at 5 once the fourth is paid
-  bool goodsEnabled[kCustomers][kGoods] = {}, goodsDragged[kCustomers][kGoods] = {};
-  int goodsCount[kCustomers] = {};  // parked at 5 once the third is packed
-  bool bagEnabled[kCustomers] = {}, bagDragged[kCustomers] = {};
-
- private:
-  ActivityFrame frame;
-
- public:
-  bool& cameraEnabled;  // the frame's flag: its camera test reads it
-
-  // What kind of draggable item; each kind has one pick, one drop test and one success sequence.
+  // The kinds of draggable item, each with its own pick extras, drop test and drop.
   enum class Kind { Towel, Key, KeyChoice, Chip, SlotChip, Button, Note, Goods, Bag };
 
- private:
-  struct Item {
-    Kind kind = Kind::Towel;
-    int index = 0;     // within its kind (and customer)
-    int customer = 0;  // notes, goods and bags
-    eng::Node* node = nullptr;
-    bool* enabled = nullptr;
-    bool* dragged = nullptr;
-    eng::Vec2 home;  // start place, design units
+  // What the stages count and switch besides the draggable items (all clear when built).
+  struct StageState {
+    bool cleaningSoundOn = false;
+    int slotChipCount = 0;  // parked at 5 once the fourth has landed
+    bool padEnabled = false;
+    int buttonCount = 0;  // parked at 5 once the fourth has landed
+    bool scanStepEnabled[payment::kScanSteps] = {};
+    int noteCount[payment::kCustomers] = {};   // parked at 5 once the fourth is paid
+    int goodsCount[payment::kCustomers] = {};  // parked at 5 once the third is packed
   };
+
+  // ---- read-only view of the scene state (enabled: the item reacts to a touch; dragged: the child holds it)
+  const DragItem& item(Kind kind, int index = 0, int customer = 0) const {
+    return items[row(kind, index, customer)];
+  }
+  const StageState& state() const { return stage; }
+  bool cameraArmed() const { return frame.cameraEnabled; }
+
+ private:
   struct CustomerNodes {
     eng::Node* yellow = nullptr;
     eng::Node* green = nullptr;
     eng::Node* bagPart = nullptr;
   };
 
-  void setUpItems();
-  void addItem(Kind kind, int index, int customer, const std::string& node, bool* enabled, bool* dragged,
-               eng::Vec2 home);
-  Item* find(Kind kind, int index, int customer = 0);
+  // The row of an item: the counter's items in set-up order, then each customer's notes, goods and bag.
+  static int row(Kind kind, int index = 0, int customer = 0);
+  DragItem& itemRow(Kind kind, int index = 0, int customer = 0) { return items[row(kind, index, customer)]; }
+  eng::Node* node(Kind kind, int index = 0, int customer = 0) { return itemRow(kind, index, customer).node; }
+
   void lookUpNodes();
   void adRequest();
+  void addRows();
+  void addRow(Kind kind, int index, int customer, const std::string& name, eng::Vec2 home);
+  void setPickExtras(DragItem& row, Kind kind, int customer);
+  std::function<bool(eng::Vec2)> dropTest(Kind kind, int index, eng::Node* node);
+  std::function<void()> drop(Kind kind, int index, int customer);
+  void setOrders();
 
   bool touchBegan(eng::Touch& touch);
   void touchMoved(eng::Touch& touch);
   void touchEnded(eng::Touch& touch);
   bool hits(eng::Node* node, eng::Vec2 p) const { return frame.hits(node, p); }
-  eng::Vec2 toRoot(eng::Vec2 p) const;
-
-  // The drag pattern.
-  bool pick(Item& item, eng::Vec2 p);
-  void pickExtras(const Item& item);
-  void follow(Item& item, eng::Vec2 p);
-  bool dropped(const Item& item, eng::Vec2 p) const;
-  void land(const Item& item);
-  void release(Item& item);
   bool pickAny(Kind kind, int count, int customer, eng::Vec2 p);
   bool pickCustomerItems(int c, eng::Vec2 p);
 
   // Preparing the counter.
   void rub();
   void cleaningDone();
-  void releaseTowel(Item& item);
+  void releaseTowel(DragItem& row);
   void keyPlaced();
-  void releaseKey(Item& item);
+  void releaseKey(DragItem& row);
   void lockOpened();
   void chipInserted();
   void slotChipPlaced(int i);
@@ -126,6 +103,11 @@ class GamePlayScenePayment : public loadAd {
   void pauseAt(int frame);
   void runPath(eng::Node* node, const payment::Path& path, const payment::Sounds& sounds, bool hideAtEnd);
 
+  ActivityFrame frame;
+  DragItems items;
+  StageState stage;
+  std::vector<int> moveOrder, releaseOrder;  // the orders in which moves and releases serve the rows
+
   eng::Node* root = nullptr;
   std::unique_ptr<eng::Timeline> sceneTimeline;
   eng::Node* dust = nullptr;
@@ -142,7 +124,5 @@ class GamePlayScenePayment : public loadAd {
   eng::Node* bagDummy = nullptr;
   eng::Node* charDummy = nullptr;
   eng::Node* sceneHand = nullptr;  // "hand" of the scene file
-  CustomerNodes customer[kCustomers];
-  std::vector<Item> items;                     // every draggable item, in the order they are set up
-  std::vector<Item*> moveOrder, releaseOrder;  // the orders in which moves and releases serve them
+  CustomerNodes customer[payment::kCustomers];
 };

@@ -9,11 +9,19 @@ namespace payment {
 
 using eng::Vec2;
 
+constexpr int kKeyChoices = 5;
+constexpr int kSlotChips = 4;
+constexpr int kButtons = 4;
+constexpr int kCustomers = 2;
+constexpr int kNotes = 4;
+constexpr int kGoods = 3;
+constexpr int kScanStepsPerCustomer = 3;
+constexpr int kScanSteps = kCustomers * kScanStepsPerCustomer;
+
 constexpr const char* kSelectionSound = "sounds/selection.mp3";
 constexpr const char* kPlacedSound = "sounds/payment/item-placed-ri8ly.mp3";
 
 constexpr float kReturnSeconds = 0.4f;  // every released item slides back this long
-constexpr int kReturnTag = 0x6a7;       // the slide back, stopped when the item is picked again
 constexpr int kPickedZ = 1, kAboveZ = 2, kSceneHandZ = 7;
 // Where a counted stage (chips, buttons, notes, goods) parks its counter once its last item is in, so that
 // its end sequence runs once.
@@ -99,6 +107,10 @@ constexpr Path kGoodsPaths[] = {
 
 constexpr const char* kDragSound = "sounds/payment/drag.mp3";
 
+constexpr int kNoLateNote = -1;
+constexpr const char* kNoSound = nullptr;
+constexpr int kFirstGoodsPickFrame = 1660, kSecondGoodsPickFrame = 2660;
+
 // Everything that differs between the two customers.
 struct Customer {
   const char* scannerOn[3];
@@ -109,14 +121,14 @@ struct Customer {
   const char* green;
   const char* notes[4];
   Sounds noteSounds[4];
-  int lateNote;  // the note that, paid last, adds lateNoteSound to moneyDone; -1: none
+  int lateNote;  // the note that, paid last, adds lateNoteSound to moneyDone; kNoLateNote: none
   const char* lateNoteSound;
   const char* moneyDone;
   const char* bagCome;
   const char* goodsHint;
   const char* goods[3];
   Sounds goodsSounds[3];
-  int goodsFrame;
+  int goodsFrame;  // scene timeline frame held while the customer's goods are dragged
   const char* bag;
   const char* bagPart;
   const char* customerCome;
@@ -127,58 +139,83 @@ struct Customer {
 };
 
 constexpr Customer kCustomerTable[] = {
-    {{"scannerOn1", "scannerOn2", "scannerOn3"},
-     {"itemCome2", "itemCome3"},
-     "reciprOut1",
-     "handArrowMovee1",
-     "yellow",
-     "green",
-     {"money1", "money2", "money3", "money4"},
-     {{kDragSound, "sounds/exp/1.mp3", nullptr},
-      {kDragSound, "sounds/exp/3.mp3", nullptr},
-      {kDragSound, "sounds/exp/6.mp3", nullptr},
-      {kDragSound, "sounds/exp/5.mp3", nullptr}},
-     -1,
-     nullptr,
-     "moneyDone1",
-     "bagCome1",
-     "handArrowMovee2",
-     {"fruit1", "fruit2", "fruit3"},
-     {{nullptr}, {nullptr}, {"sounds/exp/4.mp3", nullptr}},
-     1660,
-     "bag1",
-     "bagPart1",
-     "customerCome1",
-     "handArrowM2",
-     "boyMoveOut1",
-     {"sounds/payment/speaking/when-character-pick-bag.mp3", "sounds/exp/3.mp3", nullptr},
-     "itemCome11"},
-    {{"scannerOn11", "scannerOn22", "scannerOn33"},
-     {"itemCome22", "itemCome33"},
-     "reciprOut11",
-     "handArrowMovee11",
-     "yellow1",
-     "green1",
-     {"money11", "money12", "money13", "money14"},
-     {{kDragSound, nullptr},
-      {kDragSound, nullptr},
-      {kDragSound, "sounds/exp/5.mp3", nullptr},
-      {kDragSound, "sounds/exp/6.mp3", nullptr}},
-     1,
-     "sounds/exp/4.mp3",
-     "moneyDone11",
-     "bagCome11",
-     "handArrowMovee22",
-     {"fruit11", "fruit12", "fruit13"},
-     {{"sounds/exp/3.mp3", nullptr}, {"sounds/exp/3.mp3", nullptr}, {"sounds/exp/1.mp3", nullptr}},
-     2660,
-     "bag11",
-     "bagPart11",
-     "customerCome11",
-     "handArrowM22",
-     "boyMoveOut11",
-     {"sounds/payment/speaking/when-boy-pick-bag.mp3", nullptr},
-     "charsCome"},
+    {
+        /*scannerOn=*/{"scannerOn1", "scannerOn2", "scannerOn3"},
+        /*itemCome=*/{"itemCome2", "itemCome3"},
+        /*receiptOut=*/"reciprOut1",
+        /*notesHint=*/"handArrowMovee1",
+        /*yellow=*/"yellow",
+        /*green=*/"green",
+        /*notes=*/{"money1", "money2", "money3", "money4"},
+        /*noteSounds=*/
+        {{kDragSound, "sounds/exp/1.mp3", nullptr},
+         {kDragSound, "sounds/exp/3.mp3", nullptr},
+         {kDragSound, "sounds/exp/6.mp3", nullptr},
+         {kDragSound, "sounds/exp/5.mp3", nullptr}},
+        /*lateNote=*/kNoLateNote,
+        /*lateNoteSound=*/kNoSound,
+        /*moneyDone=*/"moneyDone1",
+        /*bagCome=*/"bagCome1",
+        /*goodsHint=*/"handArrowMovee2",
+        /*goods=*/{"fruit1", "fruit2", "fruit3"},
+        /*goodsSounds=*/{{nullptr}, {nullptr}, {"sounds/exp/4.mp3", nullptr}},
+        /*goodsFrame=*/kFirstGoodsPickFrame,
+        /*bag=*/"bag1",
+        /*bagPart=*/"bagPart1",
+        /*customerCome=*/"customerCome1",
+        /*bagHint=*/"handArrowM2",
+        /*moveOut=*/"boyMoveOut1",
+        /*moveOutSounds=*/
+        {"sounds/payment/speaking/when-character-pick-bag.mp3", "sounds/exp/3.mp3", nullptr},
+        /*afterMoveOut=*/"itemCome11",
+    },
+    {
+        /*scannerOn=*/{"scannerOn11", "scannerOn22", "scannerOn33"},
+        /*itemCome=*/{"itemCome22", "itemCome33"},
+        /*receiptOut=*/"reciprOut11",
+        /*notesHint=*/"handArrowMovee11",
+        /*yellow=*/"yellow1",
+        /*green=*/"green1",
+        /*notes=*/{"money11", "money12", "money13", "money14"},
+        /*noteSounds=*/
+        {{kDragSound, nullptr},
+         {kDragSound, nullptr},
+         {kDragSound, "sounds/exp/5.mp3", nullptr},
+         {kDragSound, "sounds/exp/6.mp3", nullptr}},
+        /*lateNote=*/1,
+        /*lateNoteSound=*/"sounds/exp/4.mp3",
+        /*moneyDone=*/"moneyDone11",
+        /*bagCome=*/"bagCome11",
+        /*goodsHint=*/"handArrowMovee22",
+        /*goods=*/{"fruit11", "fruit12", "fruit13"},
+        /*goodsSounds=*/
+        {{"sounds/exp/3.mp3", nullptr}, {"sounds/exp/3.mp3", nullptr}, {"sounds/exp/1.mp3", nullptr}},
+        /*goodsFrame=*/kSecondGoodsPickFrame,
+        /*bag=*/"bag11",
+        /*bagPart=*/"bagPart11",
+        /*customerCome=*/"customerCome11",
+        /*bagHint=*/"handArrowM22",
+        /*moveOut=*/"boyMoveOut11",
+        /*moveOutSounds=*/{"sounds/payment/speaking/when-boy-pick-bag.mp3", nullptr},
+        /*afterMoveOut=*/"charsCome",
+    },
 };
+
+// ---- times of the stages' step tables, in seconds
+// Opening, from the start of the intro popup.
+constexpr double kTowelOpensAfterIntro = 1.2;
+// Stage sequences, counted from the drop (or tap) that starts them; each sum is one wait of the chain.
+constexpr double kKeyFoundAt = 1.8333, kLockGoneAt = kKeyFoundAt + 1, kChipOpensAt = kLockGoneAt + 1;
+constexpr double kChipHintAt = 0.7, kSlotChipsOpenAt = kChipHintAt + 0.7;
+constexpr double kChipsPadAfter = 0.7;  // after "chipDone"
+constexpr double kButtonsComeAt = 1, kButtonsOpenAt = kButtonsComeAt + 1;
+constexpr double kMachineReadyAt = 1.2, kGoodsComeAt = kMachineReadyAt + 0.5, kScanHintAt = kGoodsComeAt + 1;
+constexpr double kScanDoneAt = 3, kNextScanAt = kScanDoneAt + 1;
+constexpr double kNotesHintAt = kScanDoneAt + 1.5, kNotesOpenAt = kNotesHintAt + 1;
+constexpr double kMoneyDoneAt = 1.2, kBagComesAt = kMoneyDoneAt + 1.9, kGoodsOpenAt = kBagComesAt + 1;
+constexpr double kCustomerComesAt = 1.2, kBagOpensAt = kCustomerComesAt + 2;
+constexpr double kCustomerGoneAt = 2.2, kNextCustomerScanAt = kCustomerGoneAt + 1;
+// The towel's way home once the dust is gone: the wait after it, before the key's hint.
+constexpr float kKeyHintAfterTowelSeconds = 1;
 
 }  // namespace payment

@@ -71,10 +71,18 @@ constexpr float kFlightSeconds = 0.5f;
 constexpr Vec2 kExplosionAt{480, 320};
 constexpr int kRootZ = 1, kIconZ = 2;
 constexpr int kPulseTag = 9101;  // the pulse of the root's "btn0" and "btn1" after a choice
+constexpr float kPulseSeconds = 0.5f, kPulseScale = 0.6f, kRestScale = 0.5f, kPulseRestSeconds = 3;
+
+// Talk lines "dress-up/speaking/0.mp3" .. "3.mp3", one drawn at random every period.
+constexpr int kTalkLines = 4;
+constexpr double kTalkDrawAt = 1, kTalkSayAt = 3, kTalkPeriod = 13;
 
 constexpr float kWalkDelaySeconds = 4.333f, kWalkSeconds = 3;
+// The character's and the buttons' animations, from the start of the intro popup.
+constexpr double kWalkingAt = ActivityFrame::kIntroSeconds, kWalkEndAt = kWalkingAt + kWalkSeconds;
+constexpr double kButtonsComeAt = kWalkEndAt + 0.5, kButtonsIdleAt = kButtonsComeAt + 1.5;
 
-// The expression sounds, each after its wait, repeated for as long as the scene runs.
+// The expression sounds, each after its wait, repeated for as long as the scene runs (one table a round).
 struct Expression {
   float waitSeconds;
   const char* sound;
@@ -120,6 +128,10 @@ bool DressUpScene::init() {
   lookUpNodes();
   frame.build(root, character);
   makeIcons();
+  // A flight still under way on leaving would dress the character and voice it during the fade.
+  frame.onLeave = [this] {
+    for (eng::Sprite* flyer : flying) flyer->stopAllActions();
+  };
   return true;
 }
 
@@ -184,14 +196,17 @@ void DressUpScene::onEnterStage() {
   frame.addExitLayer();
 }
 
+// Every 13 s a talk line: the number is drawn at 1 s, the line said at 3 s.
 void DressUpScene::startTalkLines() {
-  using namespace eng;
-  runAction(
-      repeatForever(seq(delay(1), call([this] { talkNumber = randomInt(0, 3); }), delay(2), call([this] {
-                          std::string line = "dress-up/speaking/" + std::to_string(talkNumber) + ".mp3";
-                          playEffect(line.c_str(), false);
-                        }),
-                        delay(10))));
+  runAction(eng::repeatForever(eng::at({
+      {kTalkDrawAt, [this] { talkNumber = eng::randomInt(0, kTalkLines - 1); }},
+      {kTalkSayAt,
+       [this] {
+         std::string line = "dress-up/speaking/" + std::to_string(talkNumber) + ".mp3";
+         playEffect(line.c_str(), false);
+       }},
+      {kTalkPeriod, nullptr},
+  })));
 }
 
 // ---- when the enter transition finishes
@@ -200,16 +215,17 @@ void DressUpScene::onEntered() {
   loadAd::onEntered();
   stopAllEffect();
   walkIn();
-  // The walk-in and the buttons follow the intro in the same sequence, so its waits pass on their leftover
-  // time.
-  using eng::call;
-  runAction(eng::seq(frame.introAction(nullptr), call([this] { characterTimeline->play("walking", true); }),
-                     eng::delay(3), call([this] { characterTimeline->play("walkEnd", false); }),
-                     eng::delay(0.5f), call([this] { characterTimeline->play("ani1", true); }),
-                     call([this] { buttonsTimeline->play("animation1", false); }), eng::delay(1.5f),
-                     call([this] { buttonsTimeline->play("animation2", true); })));
+  std::vector<eng::TimedStep> steps = frame.introSteps(nullptr);
+  steps.push_back({kWalkingAt, [this] { characterTimeline->play("walking", true); }});
+  steps.push_back({kWalkEndAt, [this] { characterTimeline->play("walkEnd", false); }});
+  steps.push_back({kButtonsComeAt, [this] {
+                     characterTimeline->play("ani1", true);
+                     buttonsTimeline->play("animation1", false);
+                   }});
+  steps.push_back({kButtonsIdleAt, [this] { buttonsTimeline->play("animation2", true); }});
+  runAction(eng::at(std::move(steps)));
   startExpressions();
-  runAction(call([this] {
+  runAction(eng::call([this] {
     for (bool& enabled : categoryEnabled) enabled = true;
   }));
 }
@@ -220,13 +236,14 @@ void DressUpScene::walkIn() {
 }
 
 void DressUpScene::startExpressions() {
-  std::vector<eng::ActionPtr> steps;
+  std::vector<eng::TimedStep> steps;
+  double at = 0;
   for (const Expression& e : kExpressions) {
     const char* sound = e.sound;
-    steps.push_back(eng::delay(e.waitSeconds));
-    steps.push_back(eng::call([this, sound] { playEffect(sound, false); }));
+    at += e.waitSeconds;
+    steps.push_back({at, [this, sound] { playEffect(sound, false); }});
   }
-  runAction(eng::repeatForever(eng::seq(std::move(steps))));
+  runAction(eng::repeatForever(eng::at(std::move(steps))));
 }
 
 // ---- the grid
@@ -248,8 +265,9 @@ void DressUpScene::gridFunOut() {
   for (eng::Node* node : {itemsGrid, up, down}) node->setVisible(false);
   for (eng::Node* node : pulseNodes) {
     node->stopActionByTag(kPulseTag);
-    ActionPtr pulse =
-        repeatForever(seq(easeBackOut(seq(scaleTo(0.5f, 0.6f), scaleTo(0.5f, 0.5f))), delay(3)));
+    ActionPtr pulse = repeatForever(
+        seq(easeBackOut(seq(scaleTo(kPulseSeconds, kPulseScale), scaleTo(kPulseSeconds, kRestScale))),
+            delay(kPulseRestSeconds)));
     pulse->setTag(kPulseTag);
     node->runAction(std::move(pulse));
   }
@@ -306,9 +324,9 @@ bool DressUpScene::tryCategoryButtons(Vec2 p) {
 }
 
 bool DressUpScene::tryArrows(Vec2 p) {
-  if (frame.hits(up, p) && up->isVisible()) {
+  if (frame.hits(up, p, eng::HitVisibility::Required)) {
     gridPage = (gridPage + 1) % 2;
-  } else if (frame.hits(down, p) && down->isVisible()) {
+  } else if (frame.hits(down, p, eng::HitVisibility::Required)) {
     gridPage = gridPage == 0 ? 1 : gridPage - 1;
   } else {
     return false;
@@ -324,7 +342,7 @@ void DressUpScene::tryIcons(Vec2 p) {
       int item = kSlots * page + slot + 1;
       for (int category : kIconTestOrder) {
         eng::Sprite* icon = icons[category][item - 1];
-        if (icon->isVisible() && frame.hits(icon, p)) choose(category, item);
+        if (frame.hits(icon, p, eng::HitVisibility::Required)) choose(category, item);
       }
     }
   }

@@ -54,6 +54,20 @@ class DressUpScene : public loadAd {
   void onTouchEnded(eng::Touch& touch);
   void onScreenShot(bool succeeded, const std::string& path);
 
+  // ---- read-only view of the scene state
+  int shownCategory() const { return gridCategory; }
+  int shownPage() const { return gridPage; }
+  bool busyDressing() const { return dressingBusy; }
+  bool cameraArmed() const { return frame.cameraEnabled; }
+  const DressUpVariant& variantShown() const { return variant; }
+  const ActivityFrame& activityFrame() const { return frame; }
+
+ private:
+  struct Dressing {
+    eng::Sprite* sprite;  // null when the scene file lacks it
+    std::string folder;
+  };
+
   // Scene state.
   int gridCategory = 0;
   int gridPage = 0;
@@ -72,16 +86,11 @@ class DressUpScene : public loadAd {
   eng::Node* up = nullptr;
   eng::Node* down = nullptr;
   eng::Sprite* flying[kCategories] = {};
-  struct Dressing {
-    eng::Sprite* sprite;  // null when the scene file lacks it
-    std::string folder;
-  };
   std::vector<Dressing> dressed[kCategories];
   eng::Sprite* icons[kCategories][kItems] = {};
   std::unique_ptr<eng::Timeline> characterTimeline;
   std::unique_ptr<eng::Timeline> buttonsTimeline;
 
- private:
   void lookUpNodes();
   void makeIcons();
   void startTalkLines();

@@ -10,53 +10,56 @@ constexpr const char* kBoyTalk3 = "sounds/dressUp/speaking/Boy-Expressions/3.mp3
 
 // Voices by category: dresses, trousers, caps.
 const DressUpVariant kGirl1 = {
-    "dressUp.csb",
-    "girl1ForDress.csb",
-    "dressUpBtns.csb",
-    "dressUp",
-    {{{"centreBone", "centerBone", "shirtBone", "shirt"}, "dressUp/dress/"}},
-    {{"centreBone", "centerBone", "faceBone", "hairCatcherBone", "hairCatcher"}, "dressUp/caps/"},
-    {{{kGirlTalk1}, {kGirlTalk2}, {kGirlTalk2}}},
-    {485, 319},
-    true,
+    /*sceneFile=*/"dressUp.csb",
+    /*characterTimeline=*/"girl1ForDress.csb",
+    /*buttonsTimeline=*/"dressUpBtns.csb",
+    /*prefix=*/"dressUp",
+    /*dress=*/{{{"centreBone", "centerBone", "shirtBone", "shirt"}, "dressUp/dress/"}},
+    /*cap=*/{{"centreBone", "centerBone", "faceBone", "hairCatcherBone", "hairCatcher"}, "dressUp/caps/"},
+    /*voices=*/{{{kGirlTalk1}, {kGirlTalk2}, {kGirlTalk2}}},
+    /*walkTarget=*/{485, 319},
+    /*enableCakeMaking=*/true,
 };
 
 const DressUpVariant kGirl2 = {
-    "dressUp2.csb",
-    "girl2ForDress.csb",
-    "dressUpBtns.csb",
-    "dressUp2",
-    {{{"centreBone", "centerBone", "shirtBone", "shirt"}, "dressUp2/dress/"}},
-    {{"centreBone", "centerBone", "faceBone", "hairCatcherBone", "hairCatcher"}, "dressUp2/caps/"},
-    {{{"sounds/dressUp2/speaking/1.mp3"}, {kGirlTalk2}, {"sounds/dressUp2/speaking/2.mp3"}}},
-    {485, 319},
-    false,
+    /*sceneFile=*/"dressUp2.csb",
+    /*characterTimeline=*/"girl2ForDress.csb",
+    /*buttonsTimeline=*/"dressUpBtns.csb",
+    /*prefix=*/"dressUp2",
+    /*dress=*/{{{"centreBone", "centerBone", "shirtBone", "shirt"}, "dressUp2/dress/"}},
+    /*cap=*/{{"centreBone", "centerBone", "faceBone", "hairCatcherBone", "hairCatcher"}, "dressUp2/caps/"},
+    /*voices=*/{{{"sounds/dressUp2/speaking/1.mp3"}, {kGirlTalk2}, {"sounds/dressUp2/speaking/2.mp3"}}},
+    /*walkTarget=*/{485, 319},
+    /*enableCakeMaking=*/false,
 };
 
 const DressUpVariant kBoy1 = {
-    "dressUp3.csb",
-    "boy1ForDress.csb",
-    "dressUpBtns_1.csb",
-    "dressUp3",
+    /*sceneFile=*/"dressUp3.csb",
+    /*characterTimeline=*/"boy1ForDress.csb",
+    /*buttonsTimeline=*/"dressUpBtns_1.csb",
+    /*prefix=*/"dressUp3",
+    /*dress=*/
     {
         {{"centreBone", "centerBone", "shirtBone", "shirt"}, "dressUp3/dress/"},
         {{"centreBone", "centerBone", "rightArmBone", "rightSleve"}, "dressUp3/dress/rightSleve/"},
         {{"centreBone", "centerBone", "leftArmBone", "leftSleve"}, "dressUp3/dress/leftSleve/"},
     },
-    {{"centreBone", "centerBone", "faceBone", "capBone", "cap"}, "dressUp3/caps/"},
+    /*cap=*/{{"centreBone", "centerBone", "faceBone", "capBone", "cap"}, "dressUp3/caps/"},
+    /*voices=*/
     {{{"sounds/dressUp3/speaking/1.mp3", kBoyTalk2},
       {kBoyTalk2},
       {"sounds/dressUp3/speaking/2.mp3", kBoyTalk2}}},
-    {485, 319},
-    false,
+    /*walkTarget=*/{485, 319},
+    /*enableCakeMaking=*/false,
 };
 
 // The digit 1 ending the last two folders belongs to the file name: dress 3 gives ".../rightSleve/13.png".
 const DressUpVariant kBoy2 = {
-    "dressUp4.csb",
-    "boy2ForDress.csb",
-    "dressUpBtns_0.csb",
-    "dressUp4",
+    /*sceneFile=*/"dressUp4.csb",
+    /*characterTimeline=*/"boy2ForDress.csb",
+    /*buttonsTimeline=*/"dressUpBtns_0.csb",
+    /*prefix=*/"dressUp4",
+    /*dress=*/
     {
         {{"centreBone", "centerBone", "jacketBone", "jacket"}, "dressUp4/dress/"},
         {{"centreBone", "centerBone", "rightArmBone", "rghtArmBone1", "rightSleve1"},
@@ -66,10 +69,10 @@ const DressUpVariant kBoy2 = {
          "dressUp4/dress/rightSleve/1"},
         {{"centreBone", "centerBone", "leftArmBone", "leftJBone", "lefJ"}, "dressUp4/dress/leftSleve/1"},
     },
-    {{"centreBone", "centerBone", "faceBone", "capBone", "cap"}, "dressUp4/caps/"},
-    {{{kBoyTalk1}, {kBoyTalk2}, {"sounds/dressUp3/speaking/2.mp3", kBoyTalk3}}},
-    {485, 306},
-    false,
+    /*cap=*/{{"centreBone", "centerBone", "faceBone", "capBone", "cap"}, "dressUp4/caps/"},
+    /*voices=*/{{{kBoyTalk1}, {kBoyTalk2}, {"sounds/dressUp3/speaking/2.mp3", kBoyTalk3}}},
+    /*walkTarget=*/{485, 306},
+    /*enableCakeMaking=*/false,
 };
 
 }  // namespace

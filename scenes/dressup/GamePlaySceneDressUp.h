@@ -7,6 +7,7 @@
 // The first girl ("selecGirl1").
 class GamePlaySceneDressUp : public DressUpScene {
  public:
+  static constexpr const char* kSceneName = "GamePlaySceneDressUp";
   GamePlaySceneDressUp();
   static eng::Scene* createScene();
   static GamePlaySceneDressUp* create();
@@ -15,6 +16,7 @@ class GamePlaySceneDressUp : public DressUpScene {
 // The second girl ("selecGirl2").
 class GamePlaySceneDressUp2 : public DressUpScene {
  public:
+  static constexpr const char* kSceneName = "GamePlaySceneDressUp2";
   GamePlaySceneDressUp2();
   static eng::Scene* createScene();
   static GamePlaySceneDressUp2* create();
@@ -23,6 +25,7 @@ class GamePlaySceneDressUp2 : public DressUpScene {
 // The first boy ("selecBoy1").
 class GamePlaySceneDressUp3 : public DressUpScene {
  public:
+  static constexpr const char* kSceneName = "GamePlaySceneDressUp3";
   GamePlaySceneDressUp3();
   static eng::Scene* createScene();
   static GamePlaySceneDressUp3* create();
@@ -31,6 +34,7 @@ class GamePlaySceneDressUp3 : public DressUpScene {
 // The second boy ("selecBoy2").
 class GamePlaySceneDressUp4 : public DressUpScene {
  public:
+  static constexpr const char* kSceneName = "GamePlaySceneDressUp4";
   GamePlaySceneDressUp4();
   static eng::Scene* createScene();
   static GamePlaySceneDressUp4* create();

@@ -33,7 +33,6 @@ constexpr Vec2 kSaveOnCard{830, 70};
 constexpr float kCardButtonScale = 3;
 constexpr int kBurstZ = 6, kPhotoZ = 5, kHandZ = 7, kButtonZ = 1, kCardButtonZ = 5;
 constexpr float kExitLayerGlobalZ = 10;
-constexpr float kIntroSeconds = 4.333f;
 constexpr float kHandBobSeconds = 0.5f;
 
 // The dress-up scenes' own button sprites: image, node name, place.
@@ -223,26 +222,31 @@ void ActivityFrame::runIntro(std::function<void()> continuation) {
 }
 
 eng::ActionPtr ActivityFrame::introAction(std::function<void()> continuation) {
-  using eng::call;
-  std::vector<eng::ActionPtr> steps;
-  steps.push_back(call([this] {
-    for (auto& timeline : characterTimelines) timeline->play("ani2", true);
-  }));
-  steps.push_back(call([this] { popupTimeline->play("popUpAni", false); }));
-  steps.push_back(call([this] {
-    for (int i = 0; i < 4; ++i) {
-      if (!isCharacterChosen(i)) continue;
-      characters[i]->setVisible(true);
-      layer->playEffect(i < 2 ? config.boyVoice : config.girlVoice, false);
-    }
-  }));
-  steps.push_back(eng::delay(kIntroSeconds));
-  for (eng::Node* character : characters)
-    steps.push_back(call([character] { character->setVisible(false); }));
-  steps.push_back(call([continuation = std::move(continuation)] {
-    if (continuation) continuation();
-  }));
-  return eng::seq(std::move(steps));
+  return eng::at(introSteps(std::move(continuation)));
+}
+
+std::vector<eng::TimedStep> ActivityFrame::introSteps(std::function<void()> continuation) {
+  return {
+      {0,
+       [this] {
+         for (auto& timeline : characterTimelines) timeline->play("ani2", true);
+         popupTimeline->play("popUpAni", false);
+         showChosenCharacters();
+       }},
+      {kIntroSeconds,
+       [this, continuation = std::move(continuation)] {
+         for (eng::Node* character : characters) character->setVisible(false);
+         if (continuation) continuation();
+       }},
+  };
+}
+
+void ActivityFrame::showChosenCharacters() {
+  for (int i = 0; i < 4; ++i) {
+    if (!isCharacterChosen(i)) continue;
+    characters[i]->setVisible(true);
+    layer->playEffect(i < 2 ? config.boyVoice : config.girlVoice, false);
+  }
 }
 
 // ---- touches
@@ -266,12 +270,11 @@ void ActivityFrame::eyesBack() {
   if (eyeBalls) eyeBalls->setPosition(eyeOrigin);
 }
 
-bool ActivityFrame::hits(eng::Node* node, Vec2 p) const {
-  if (!node) return false;
-  Vec2 world = layer->convertToWorldSpace(p);
-  eng::Node* parent = node->parent();
-  return node->boundingBox().contains(parent ? parent->convertToNodeSpace(world) : world);
+bool ActivityFrame::hits(const eng::Node* node, Vec2 p, eng::HitVisibility visibility) const {
+  return eng::hitsNode(node, layer->convertToWorldSpace(p), visibility);
 }
+
+Vec2 ActivityFrame::toRoot(Vec2 p) const { return root->convertToNodeSpace(layer->convertToWorldSpace(p)); }
 
 bool ActivityFrame::tryHome(Vec2 p) {
   if (!hits(home, p)) return false;
@@ -285,23 +288,25 @@ bool ActivityFrame::tryNext(Vec2 p) {
   return true;
 }
 
-void ActivityFrame::goHome() {
+// What home and next do first: no sound, touch or step of this scene goes on into the fade.
+void ActivityFrame::leave() {
   layer->stopAllEffect();
   layer->playEffect(kSelectionSound, false);
   layer->stopAllActions();
+  if (onLeave) onLeave();
   eng::director().dispatcher().removeAllListeners();
   if (config.leaveDisablesTouch) layer->disableSceneTouch();
+}
+
+void ActivityFrame::goHome() {
+  leave();
   if (config.homeStoresPaymentRecived) eng::store().setBool(keys::paymentRecived, false);
   if (config.homeScene) layer->runScene(config.homeScene());
 }
 
 void ActivityFrame::goNext() {
   if (!config.hasNext || !config.nextScene) return;
-  layer->stopAllEffect();
-  layer->playEffect(kSelectionSound, false);
-  layer->stopAllActions();
-  eng::director().dispatcher().removeAllListeners();
-  if (config.leaveDisablesTouch) layer->disableSceneTouch();
+  leave();
   if (config.nextInterstitial) layer->loadInterAd(layer, nullptr);
   // Both fade for 0.5 s; the dress-up scenes name theirs after the interstitial they have just asked for.
   if (config.buttonSprites) {

@@ -10,6 +10,7 @@
 
 #include "base/loadAd.h"
 #include "engine/events.h"
+#include "engine/hit.h"
 #include "engine/sprite.h"
 #include "engine/timeline.h"
 #include "engine/widgets.h"
@@ -76,6 +77,10 @@ class ActivityFrame {
   void runIntro(std::function<void()> continuation);
   // The same steps as a sequence part, for scenes that add their own timed steps around it.
   eng::ActionPtr introAction(std::function<void()> continuation);
+  // The same steps as a timed-step table (the hiding and `continuation` at kIntroSeconds), for scenes that
+  // run one eng::at() table of their own times from the start of the intro.
+  std::vector<eng::TimedStep> introSteps(std::function<void()> continuation);
+  static constexpr double kIntroSeconds = 4.333;
 
   // ---- touches (p is the touch in the layer's node space, world the touch in design units)
   void burstAt(eng::Vec2 p);  // move the touch burst to p and restart it (only while touch is allowed)
@@ -86,7 +91,10 @@ class ActivityFrame {
   void eyeFollow(float factor, eng::Vec2 p);
   void eyesBack();
   // Whether p (layer space) lies in node's bounding box, taken in node's parent space; false for null.
-  bool hits(eng::Node* node, eng::Vec2 p) const;
+  bool hits(const eng::Node* node, eng::Vec2 p,
+            eng::HitVisibility visibility = eng::HitVisibility::Ignored) const;
+  // p (layer space) in the scene file root's space: where a dragged item goes.
+  eng::Vec2 toRoot(eng::Vec2 p) const;
   // Each returns true when it hit (and acted). tryCamera does not act (and returns false) while
   // cameraEnabled is clear.
   bool tryHome(eng::Vec2 p);
@@ -125,12 +133,17 @@ class ActivityFrame {
   eng::Sprite* cardCross = nullptr;
   eng::Sprite* cardSave = nullptr;
   bool cameraEnabled = false;
+  // The scene's own steps on leaving, right after the layer's actions stop: actions it runs on other nodes
+  // whose call-backs must not reach the fade.
+  std::function<void()> onLeave;
 
  private:
   eng::Node* lookUp(const char* name);
+  void leave();
   void setButtonsVisible(bool visible);
   void keep(eng::Ref* ref);
   void startCapture();
+  void showChosenCharacters();
   eng::Node* hiddenOnCapture_ = nullptr;
   std::vector<eng::Ref*> kept_;  // made when built, added when the scene enters the stage
 };

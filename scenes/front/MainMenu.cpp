@@ -5,14 +5,16 @@
 #include "bridge/NDKHelper.h"
 #include "engine/action.h"
 #include "engine/director.h"
+#include "engine/hit.h"
 #include "engine/log.h"
 #include "engine/scenefile.h"
 #include "engine/store.h"
 #include "engine/texture.h"
 #include "engine/url.h"
-#include "promo/NodeHit.h"
 #include "promo/mainAd.h"
 #include "scenes/selection/GamePlaySceneSelection.h"
+
+using eng::hitsNode;
 
 namespace {
 constexpr const char* kMenuFile = "main.csb";

@@ -14,6 +14,7 @@ class mainAd;
 
 class MainMenu : public loadAd {
  public:
+  static constexpr const char* kSceneName = "MainMenu";
   static eng::Scene* createScene();
   static MainMenu* create();
   bool init() override;

@@ -5,6 +5,7 @@
 
 class Policy : public loadAd {
  public:
+  static constexpr const char* kSceneName = "Policy";
   static eng::Scene* createScene();
   static Policy* create();
   bool init() override;

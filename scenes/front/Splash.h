@@ -9,6 +9,7 @@
 
 class Splash : public loadAd {
  public:
+  static constexpr const char* kSceneName = "Splash";
   static eng::Scene* createScene();
   static Splash* create();
   bool init() override;

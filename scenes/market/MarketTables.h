@@ -10,6 +10,14 @@ namespace market {
 
 using eng::Vec2;
 
+constexpr int kBinItems = 4;
+constexpr int kTools = 2;  // kWiper, kTowel
+constexpr int kFruits = 4;
+constexpr int kCustomers = 2;
+constexpr int kFirstCustomer = 0, kSecondCustomer = 1;
+constexpr int kItemsPerCustomer = 6;
+constexpr int kAreasPerCustomer = 3;
+
 constexpr const char* kSelectionSound = "sounds/selection.mp3";
 constexpr const char* kCompletionSound = "sounds/completion.mp3";
 constexpr const char* kPickSound = "sounds/shopping/customers-pick-item.mp3";
@@ -51,30 +59,34 @@ struct Tool {
 };
 constexpr int kWiper = 0, kTowel = 1;
 constexpr Tool kToolTable[] = {
-    {"wiper",
-     {"spider1", "spider2"},
-     {"circle3", "circle4"},
-     false,
-     false,
-     "sounds/shopping/spider-cleaning.mp3",
-     {52.98f, 428.79f},
-     {0.26f, 0.26f},
-     0.5f,
-     0.46f,
-     0.26f,
-     "sounds/spa-scene/speaking/mask.mp3"},
-    {"towel",
-     {"water1", "water2"},
-     {"circle1", "circle2"},
-     true,
-     true,
-     "sounds/shopping/water-clean.mp3",
-     {58.34f, 328.84f},
-     {0.21f, 0.18f},
-     0.5f,
-     0.41f,
-     0.2f,
-     "sounds/shopping/speaking/market-cleaning-done.mp3"},
+    {
+        /*node=*/"wiper",
+        /*dirt=*/{"spider1", "spider2"},
+        /*particles=*/{"circle3", "circle4"},
+        /*onDirtByBox=*/false,
+        /*bubbles=*/false,
+        /*loopSound=*/"sounds/shopping/spider-cleaning.mp3",
+        /*home=*/{52.98f, 428.79f},
+        /*homeScale=*/{0.26f, 0.26f},
+        /*pulseSeconds=*/0.5f,
+        /*pulseA=*/0.46f,
+        /*pulseB=*/0.26f,
+        /*doneVoice=*/"sounds/spa-scene/speaking/mask.mp3",
+    },
+    {
+        /*node=*/"towel",
+        /*dirt=*/{"water1", "water2"},
+        /*particles=*/{"circle1", "circle2"},
+        /*onDirtByBox=*/true,
+        /*bubbles=*/true,
+        /*loopSound=*/"sounds/shopping/water-clean.mp3",
+        /*home=*/{58.34f, 328.84f},
+        /*homeScale=*/{0.21f, 0.18f},
+        /*pulseSeconds=*/0.5f,
+        /*pulseA=*/0.41f,
+        /*pulseB=*/0.2f,
+        /*doneVoice=*/"sounds/shopping/speaking/market-cleaning-done.mp3",
+    },
 };
 constexpr int kDirtEndsBelow = 21;  // opacity of the first dirt node that ends a stage
 constexpr float kToolHomeSeconds = 0.4f, kToolRestSeconds = 0.5f;
@@ -88,10 +100,34 @@ struct Fruit {
   Vec2 home;  // on the trolley
 };
 constexpr Fruit kFruitTable[] = {
-    {{356, 506}, {311, 448}, {311, 418}, "sounds/exp/4.mp3", {364.67f, 175.98f}},
-    {{788, 501}, {740, 438}, {760, 418}, "sounds/exp/5.mp3", {430.49f, 160.94f}},
-    {{709, 381}, {672, 328}, {672, 302}, "sounds/exp/6.mp3", {338.34f, 104.52f}},
-    {{514, 383}, {454, 336}, {454, 316}, "sounds/exp/4.mp3", {391.00f, 106.40f}},
+    {
+        /*hint=*/{356, 506},
+        /*lift=*/{311, 448},
+        /*shelf=*/{311, 418},
+        /*secondSound=*/"sounds/exp/4.mp3",
+        /*home=*/{364.67f, 175.98f},
+    },
+    {
+        /*hint=*/{788, 501},
+        /*lift=*/{740, 438},
+        /*shelf=*/{760, 418},
+        /*secondSound=*/"sounds/exp/5.mp3",
+        /*home=*/{430.49f, 160.94f},
+    },
+    {
+        /*hint=*/{709, 381},
+        /*lift=*/{672, 328},
+        /*shelf=*/{672, 302},
+        /*secondSound=*/"sounds/exp/6.mp3",
+        /*home=*/{338.34f, 104.52f},
+    },
+    {
+        /*hint=*/{514, 383},
+        /*lift=*/{454, 336},
+        /*shelf=*/{454, 316},
+        /*secondSound=*/"sounds/exp/4.mp3",
+        /*home=*/{391.00f, 106.40f},
+    },
 };
 constexpr float kFruitLiftSeconds = 0.4f, kFruitShelfSeconds = 0.5f, kFruitReturnSeconds = 0.4f;
 
@@ -103,10 +139,30 @@ struct ShelfEnding {
   bool servingVoice;  // "customers-serving-start.mp3" at 3.333 s
 };
 constexpr ShelfEnding kShelfEndings[] = {
-    {true, true, false, false},
-    {false, true, false, false},
-    {false, true, false, false},
-    {false, false, true, true},
+    {
+        /*walkIn=*/true,
+        /*trolleyOut=*/true,
+        /*listAtOnce=*/false,
+        /*servingVoice=*/false,
+    },
+    {
+        /*walkIn=*/false,
+        /*trolleyOut=*/true,
+        /*listAtOnce=*/false,
+        /*servingVoice=*/false,
+    },
+    {
+        /*walkIn=*/false,
+        /*trolleyOut=*/true,
+        /*listAtOnce=*/false,
+        /*servingVoice=*/false,
+    },
+    {
+        /*walkIn=*/false,
+        /*trolleyOut=*/false,
+        /*listAtOnce=*/true,
+        /*servingVoice=*/true,
+    },
 };
 
 // ---- serving: the two customers and their twelve items
@@ -120,10 +176,25 @@ struct Customer {
   int firstItems[3];  // available when the customer's stage opens
 };
 constexpr Customer kCustomerTable[] = {
-    {"custome_girl", "customer_Girl.csb", "trali3", "trali4", "f", "dumyyF", {0, 1, 3}},
-    {"customer2", "customer_boy.csb", "trali5", "trali6", "fr", "dumyyFr", {0, 1, 3}},
+    {
+        /*node=*/"custome_girl",
+        /*timeline=*/"customer_Girl.csb",
+        /*trolley=*/"trali3",
+        /*target=*/"trali4",
+        /*itemPrefix=*/"f",
+        /*areaPrefix=*/"dumyyF",
+        /*firstItems=*/{0, 1, 3},
+    },
+    {
+        /*node=*/"customer2",
+        /*timeline=*/"customer_boy.csb",
+        /*trolley=*/"trali5",
+        /*target=*/"trali6",
+        /*itemPrefix=*/"fr",
+        /*areaPrefix=*/"dumyyFr",
+        /*firstItems=*/{0, 1, 3},
+    },
 };
-constexpr int kItemsPerCustomer = 6;
 
 // What a customer's sixth item adds to the completion.
 enum class Finale { None, WalkOnce, ServingVoice, EasedShake };
@@ -135,141 +206,189 @@ struct CustomerItem {
   Vec2 lift;              // first place, 0.4 s
   Vec2 inTrolley;         // 0.5 s
   Sounds sounds;          // at 1.4 s
-  int unlocks;            // next item of the kind (index within the customer), or -1
+  int unlocks;            // next item of the kind (index within the customer), or kUnlocksNothing
   double unlockAt;        // seconds after the give
   Finale finale;
   Vec2 shelf;  // where it slides back to (and hides) on release
 };
 constexpr const char* kTick = "shopping/tick.png";
+constexpr int kUnlocksNothing = -1;
 constexpr double kSoonUnlock = 1.4, kLateUnlock = 3.5666;
 constexpr CustomerItem kCustomerItems[][kItemsPerCustomer] = {
     {
-        {0,
-         0,
-         kTick,
-         {466, 283},
-         {576, 119},
-         {kPickSound, "sounds/exp/2.mp3"},
-         -1,
-         0,
-         Finale::None,
-         {474, 325}},
-        {1,
-         1,
-         "shopping/1.png",
-         {466, 283},
-         {457, 117},
-         {kPickSound, "sounds/exp/5.mp3"},
-         2,
-         kSoonUnlock,
-         Finale::None,
-         {624, 323}},
-        {1,
-         1,
-         kTick,
-         {466, 283},
-         {529, 111},
-         {kPickSound, "sounds/exp/6.mp3"},
-         -1,
-         0,
-         Finale::WalkOnce,
-         {693, 324}},
-        {2,
-         2,
-         "shopping/3.png",
-         {454, 336},
-         {520, 97},
-         {kPickSound},
-         4,
-         kLateUnlock,
-         Finale::None,
-         {243, 319}},
-        {2,
-         2,
-         "shopping/2.png",
-         {454, 336},
-         {539, 97},
-         {kPickSound, "sounds/exp/4.mp3"},
-         5,
-         kLateUnlock,
-         Finale::None,
-         {300, 319}},
-        {2,
-         2,
-         kTick,
-         {454, 336},
-         {475, 92},
-         {kPickSound, "sounds/exp/3.mp3"},
-         -1,
-         0,
-         Finale::ServingVoice,
-         {335, 319}},
+        {
+            /*area=*/0,
+            /*line=*/0,
+            /*lineImage=*/kTick,
+            /*lift=*/{466, 283},
+            /*inTrolley=*/{576, 119},
+            /*sounds=*/{kPickSound, "sounds/exp/2.mp3"},
+            /*unlocks=*/kUnlocksNothing,
+            /*unlockAt=*/0,
+            /*finale=*/Finale::None,
+            /*shelf=*/{474, 325},
+        },
+        {
+            /*area=*/1,
+            /*line=*/1,
+            /*lineImage=*/"shopping/1.png",
+            /*lift=*/{466, 283},
+            /*inTrolley=*/{457, 117},
+            /*sounds=*/{kPickSound, "sounds/exp/5.mp3"},
+            /*unlocks=*/2,
+            /*unlockAt=*/kSoonUnlock,
+            /*finale=*/Finale::None,
+            /*shelf=*/{624, 323},
+        },
+        {
+            /*area=*/1,
+            /*line=*/1,
+            /*lineImage=*/kTick,
+            /*lift=*/{466, 283},
+            /*inTrolley=*/{529, 111},
+            /*sounds=*/{kPickSound, "sounds/exp/6.mp3"},
+            /*unlocks=*/kUnlocksNothing,
+            /*unlockAt=*/0,
+            /*finale=*/Finale::WalkOnce,
+            /*shelf=*/{693, 324},
+        },
+        {
+            /*area=*/2,
+            /*line=*/2,
+            /*lineImage=*/"shopping/3.png",
+            /*lift=*/{454, 336},
+            /*inTrolley=*/{520, 97},
+            /*sounds=*/{kPickSound},
+            /*unlocks=*/4,
+            /*unlockAt=*/kLateUnlock,
+            /*finale=*/Finale::None,
+            /*shelf=*/{243, 319},
+        },
+        {
+            /*area=*/2,
+            /*line=*/2,
+            /*lineImage=*/"shopping/2.png",
+            /*lift=*/{454, 336},
+            /*inTrolley=*/{539, 97},
+            /*sounds=*/{kPickSound, "sounds/exp/4.mp3"},
+            /*unlocks=*/5,
+            /*unlockAt=*/kLateUnlock,
+            /*finale=*/Finale::None,
+            /*shelf=*/{300, 319},
+        },
+        {
+            /*area=*/2,
+            /*line=*/2,
+            /*lineImage=*/kTick,
+            /*lift=*/{454, 336},
+            /*inTrolley=*/{475, 92},
+            /*sounds=*/{kPickSound, "sounds/exp/3.mp3"},
+            /*unlocks=*/kUnlocksNothing,
+            /*unlockAt=*/0,
+            /*finale=*/Finale::ServingVoice,
+            /*shelf=*/{335, 319},
+        },
     },
     {
-        {0,
-         0,
-         kTick,
-         {466, 283},
-         {576, 119},
-         {kPickSound, "sounds/exp/6.mp3"},
-         -1,
-         0,
-         Finale::None,
-         {627, 525}},
-        {1,
-         1,
-         "shopping/1.png",
-         {466, 283},
-         {497, 117},
-         {kPickSound},
-         2,
-         kLateUnlock,
-         Finale::None,
-         {738, 427}},
-        {1,
-         1,
-         kTick,
-         {466, 283},
-         {529, 111},
-         {kPickSound, "sounds/exp/5.mp3"},
-         -1,
-         0,
-         Finale::None,
-         {679, 435}},
-        {2,
-         2,
-         "shopping/3.png",
-         {454, 336},
-         {520, 97},
-         {kPickSound},
-         4,
-         kLateUnlock,
-         Finale::None,
-         {445, 437}},
-        {2,
-         2,
-         "shopping/2.png",
-         {454, 336},
-         {539, 73},
-         {kPickSound, "sounds/exp/4.mp3"},
-         5,
-         kLateUnlock,
-         Finale::None,
-         {455, 427}},
-        {2,
-         2,
-         kTick,
-         {454, 336},
-         {475, 92},
-         {"sounds/exp/6.mp3", kPickSound},
-         -1,
-         0,
-         Finale::EasedShake,
-         {472, 423}},
+        {
+            /*area=*/0,
+            /*line=*/0,
+            /*lineImage=*/kTick,
+            /*lift=*/{466, 283},
+            /*inTrolley=*/{576, 119},
+            /*sounds=*/{kPickSound, "sounds/exp/6.mp3"},
+            /*unlocks=*/kUnlocksNothing,
+            /*unlockAt=*/0,
+            /*finale=*/Finale::None,
+            /*shelf=*/{627, 525},
+        },
+        {
+            /*area=*/1,
+            /*line=*/1,
+            /*lineImage=*/"shopping/1.png",
+            /*lift=*/{466, 283},
+            /*inTrolley=*/{497, 117},
+            /*sounds=*/{kPickSound},
+            /*unlocks=*/2,
+            /*unlockAt=*/kLateUnlock,
+            /*finale=*/Finale::None,
+            /*shelf=*/{738, 427},
+        },
+        {
+            /*area=*/1,
+            /*line=*/1,
+            /*lineImage=*/kTick,
+            /*lift=*/{466, 283},
+            /*inTrolley=*/{529, 111},
+            /*sounds=*/{kPickSound, "sounds/exp/5.mp3"},
+            /*unlocks=*/kUnlocksNothing,
+            /*unlockAt=*/0,
+            /*finale=*/Finale::None,
+            /*shelf=*/{679, 435},
+        },
+        {
+            /*area=*/2,
+            /*line=*/2,
+            /*lineImage=*/"shopping/3.png",
+            /*lift=*/{454, 336},
+            /*inTrolley=*/{520, 97},
+            /*sounds=*/{kPickSound},
+            /*unlocks=*/4,
+            /*unlockAt=*/kLateUnlock,
+            /*finale=*/Finale::None,
+            /*shelf=*/{445, 437},
+        },
+        {
+            /*area=*/2,
+            /*line=*/2,
+            /*lineImage=*/"shopping/2.png",
+            /*lift=*/{454, 336},
+            /*inTrolley=*/{539, 73},
+            /*sounds=*/{kPickSound, "sounds/exp/4.mp3"},
+            /*unlocks=*/5,
+            /*unlockAt=*/kLateUnlock,
+            /*finale=*/Finale::None,
+            /*shelf=*/{455, 427},
+        },
+        {
+            /*area=*/2,
+            /*line=*/2,
+            /*lineImage=*/kTick,
+            /*lift=*/{454, 336},
+            /*inTrolley=*/{475, 92},
+            /*sounds=*/{"sounds/exp/6.mp3", kPickSound},
+            /*unlocks=*/kUnlocksNothing,
+            /*unlockAt=*/0,
+            /*finale=*/Finale::EasedShake,
+            /*shelf=*/{472, 423},
+        },
     },
 };
 constexpr float kGiveLiftSeconds = 0.4f, kGiveDropSeconds = 0.5f, kItemReturnSeconds = 0.4f;
 // The second customer's list as the code resets it.
 constexpr const char* kFreshList[] = {"shopping/1.png", "shopping/2.png", "shopping/3.png"};
+
+// ---- times of the stages' step tables, in seconds
+// Opening, from the start of the intro popup.
+constexpr double kShopkeeperIdleAt = 5.333, kFirstHintAt = 5.833, kBinStageOpensAt = 6.833;
+// Bin stage end, from the fourth throw.
+constexpr double kBinGoesAt = 1.2, kToolsComeAt = 2.3, kWebStageOpensAt = 3.5;
+// Web and water ends, from the end of the stage.
+constexpr double kToolHomeScaleAt = 0.4, kWaterStageOpensAt = 1.4, kFruitTrolleyAt = 1.4;
+constexpr double kShelfStageOpensAt = 4.233;
+// Throws, placings and gives, from the drop.
+constexpr double kThrowDropAt = 0.4, kBinDownAt = 0.6, kBinUpAt = 0.8, kThrowDoneAt = 1.0;
+constexpr double kSecondMoveAt = 0.4, kLandedSoundsAt = 1.4, kCustomerRelaxesAt = 3.5666;
+// Shelf end and customer completions, from the last drop.
+constexpr double kCustomerComesAt = 1.0, kCustomerReadyAt = 3.333;
+constexpr double kCustomerLeavesAt = 4.0, kSecondArrivesAt = 7.333, kSecondReadyAt = 9.666;
+
+// ---- z-orders
+constexpr int kPickedZ = 1, kAboveZ = 2, kToolZ = 3, kDrawnHandZ = 5, kShelvedZ = 0, kBinReturnZ = 0;
+constexpr int kFruitReturnZ = 1;
+
+// The next button's shakes once both customers are served: (dx, dy) in design units, seconds.
+constexpr float kNextShakeDx = 7, kNextShakeDy = 0, kNextEaseDx = 10, kNextEaseDy = 5,
+                kNextShakeSeconds = 0.5f;
 
 }  // namespace market

@@ -12,6 +12,7 @@
 
 class GamePlaySceneSelection : public loadAd {
  public:
+  static constexpr const char* kSceneName = "GamePlaySceneSelection";
   static eng::Scene* createScene();
   static GamePlaySceneSelection* create();
   bool init() override;

@@ -47,7 +47,9 @@ class DirectorTest : public CoreTest {
  protected:
   eng::Scene* journaled(const char* name) {
     eng::Scene* scene = eng::Scene::create();
-    scene->addChild(eng::createNode<Journaled>(name, &journal));
+    eng::Layer* layer = eng::createNode<Journaled>(name, &journal);
+    layer->setSceneName("Journaled");
+    scene->addChild(layer);
     return scene;
   }
   std::vector<std::string> journal;

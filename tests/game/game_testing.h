@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/JavaReplies.h"
 #include "engine/director.h"
 #include "engine/events.h"
 #include "engine/files.h"
@@ -47,6 +48,7 @@ class GameTest : public ::testing::Test {
         eng::files().addSearchPath(path);
     }
     eng::store().clearForTests();
+    registerJavaReplies();  // as the start hook does
     eng::registerJavaStaticMethod(kJavaClass, "RecieveCppMessage", "(Ljava/lang/String;)V",
                                   [this](const std::string& text) { sent_.push_back(text); });
     observer_ = eng::addObserver([this](const eng::Event& e) {

@@ -1,6 +1,8 @@
 // The marketday program itself: its command line, determinism of a headless run, and record -> replay.
 #include <sys/wait.h>
 
+#include <filesystem>
+
 #include "tests/host/host_testing.h"
 
 namespace {
@@ -45,7 +47,10 @@ const BadCommandLine kBadCommandLines[] = {
     {"--headless --script x.play --seed -3", "marketday: --seed needs a whole number"},
     {"--headless --script x.play --seed 99999999999", "marketday: --seed needs a whole number"},
     {"--headless --script x.play --java loud", "marketday: --java must be silent or sim (got \"loud\")"},
-    {"--trace -", "marketday: --trace needs --headless"},
+    {"--shots /tmp", "marketday: --shots needs --headless"},
+    {"--headless --script x.play --keep-aspect",
+     "marketday: --keep-aspect is for the window, not --headless"},
+    {"--headless --script x.play --assets /nonexistent", "marketday: there is no assets folder /nonexistent"},
     {"--headless --script /nonexistent/x.play",
      "marketday: cannot read the scenario /nonexistent/x.play: No such file or directory"},
     {"--headless --script /", "marketday: cannot read the scenario /: Is a directory"},
@@ -62,11 +67,78 @@ TEST_F(Binary, BadCommandLinesGiveStatusTwoAndOneLine) {
   }
 }
 
-TEST_F(Binary, HelpListsEveryOption) {
+TEST_F(Binary, HelpListsEveryOptionAndWhereItGoes) {
   ASSERT_EQ(marketday("--help"), 0);
-  for (const char* option : {"--headless", "--script", "--trace", "--data", "--seed", "--java", "--shots",
-                             "--mute", "--record", "--open-links", "--help"})
+  for (const char* option :
+       {"--headless", "--script", "--trace", "--data", "--assets", "--seed", "--java", "--shots", "--mute",
+        "--verbose", "--keep-aspect", "--record", "--open-links", "--help"})
     EXPECT_NE(out_.find(option), std::string::npos) << option;
+  const std::string shots = out_.substr(out_.find("--shots"));
+  EXPECT_LT(shots.find("[needs --headless]"), shots.find('\n')) << out_;
+  const std::string aspect = out_.substr(out_.find("--keep-aspect"));
+  EXPECT_LT(aspect.find("[window only]"), aspect.find('\n')) << out_;
+}
+
+// People see activities, not class names: scripts/play lists scenes through this table.
+TEST_F(Binary, SceneNamesAreTheActivities) {
+  ASSERT_EQ(marketday("--scene-names"), 0);
+  for (const char* line : {"GamePlaySceneDressUp2\tDress-up\n", "GamePlaySceneShopping\tMarket\n",
+                           "GamePlaySceneCakeMaking\tCake making\n", "GamePlayScenePuzzle\tCake shop\n",
+                           "GamePlayScenePayment\tCash counter\n"})
+    EXPECT_NE(out_.find(line), std::string::npos) << line << out_;
+}
+
+struct HeadingCase {
+  const char* script;
+  const char* more;  // on the command line
+  int status;
+  const char* expected;  // in the trace (status 0) or on standard error
+};
+
+// "#@ --seed" and "#@ --java" lines of the heading apply unless the command line gives them; other "#@"
+// lines are comments; an option a scenario may not set is refused with its line.
+const HeadingCase kHeadings[] = {
+    {"#@ --java sim\nuntil scene Splash 2\nwait 0.6\n", "", 0, "\"ev\":\"recv\""},
+    {"#@ --java sim\nuntil scene Splash 2\nwait 0.6\n", "--java silent", 0, ""},
+    {"# notes\n#@ expect-status 0\n#@ tool: mine\n\n#@ --java sim\nwait 0.6\n", "", 0, "\"ev\":\"recv\""},
+    {"wait 0.1\n#@ --java sim\nwait 0.6\n", "", 0, ""},
+    {"#@ --data /tmp/elsewhere\nwait 1\n", "", 2, "h.play:1: #@ --data: not an option a scenario can set"},
+    {"# x\n#@ --seed 1 2\nwait 1\n", "", 2, "h.play:2: #@ --seed: needs one N"},
+    {"#@ --seed many\nwait 1\n", "", 2, "marketday: --seed needs a whole number"},
+};
+
+TEST_F(Binary, ScenarioHeadingGivesOptions) {
+  for (const HeadingCase& c : kHeadings) {
+    int status = 0;
+    std::string trace = traceOf(write("h.play", c.script), c.more, &status);
+    EXPECT_EQ(status, c.status) << c.script << err_;
+    const std::string& where = c.status == 0 ? trace : err_;
+    if (*c.expected)
+      EXPECT_NE(where.find(c.expected), std::string::npos) << c.script << where;
+    else
+      EXPECT_EQ(trace.find("\"ev\":\"recv\""), std::string::npos) << c.script << c.more;
+  }
+}
+
+// The game runs on a copy of its assets with a damaged and a missing image: one line for each, and it goes
+// on.
+TEST_F(Binary, DamagedAssetsGiveOneLineEachAndTheGameGoesOn) {
+  const std::string assets = dir_ + "/assets";
+  std::filesystem::copy(std::string(MARKETDAY_TEST_DATA) + "/../assets", assets,
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::resize_file(assets + "/misc/soundOn.png", 60);
+  std::filesystem::remove(assets + "/misc/lock.png");
+  int status = 0;
+  std::string trace = traceOf(write("menu.play",
+                                    "until scene MainMenu 15\nwait 3.2\ntapnode playBtn\n"
+                                    "until scene GamePlaySceneSelection 3\nwait 2\nshot sel\n"),
+                              "--java sim --shots '" + dir_ + "/shots' --assets '" + assets + "'", &status);
+  EXPECT_EQ(status, 0) << err_;
+  for (const char* name : {"/misc/soundOn.png\\\" could not be read", "\\\"lock.png\\\" not found"}) {
+    size_t lines = 0;
+    for (size_t at = trace.find(name); at != std::string::npos; at = trace.find(name, at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << name << "\n" << trace;
+  }
 }
 
 TEST_F(Binary, StatusesOfTheContract) {
@@ -143,9 +215,9 @@ TEST_F(Binary, RecordThenReplayGivesTheSameTrace) {
       traceOf(write("play.play", kPlayThrough), "--java sim --record '" + record + "'", &status);
   ASSERT_EQ(status, 0) << err_;
   std::string recorded = readFile(record);
-  EXPECT_NE(recorded.find("#@ --java sim\n"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("#@ --java sim\n#@ --seed 1\n"), std::string::npos) << recorded;
   EXPECT_NE(recorded.find("\nkey back\n"), std::string::npos) << recorded;
-  std::string replay = traceOf(record, "--java sim", &status);
+  std::string replay = traceOf(record, "", &status);
   ASSERT_EQ(status, 0) << err_;
   EXPECT_EQ(original, replay);
 }

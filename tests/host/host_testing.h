@@ -39,10 +39,16 @@
 
 class HostTestScene : public eng::Layer {
  public:
-  static eng::Scene* createScene() { return wrap(eng::createNode<HostTestScene>()); }
-  static eng::Scene* wrap(eng::Layer* layer) {
+  static constexpr const char* kSceneName = "HostTestScene";
+  static eng::Scene* createScene() { return wrap<HostTestScene>(); }
+  // A scene of layer class T, named as T declares.
+  template <class T>
+  static eng::Scene* wrap() {
     eng::Scene* scene = eng::Scene::create();
-    scene->addChild(layer);
+    if (eng::Layer* layer = eng::createNode<T>()) {
+      layer->setSceneName(T::kSceneName);
+      scene->addChild(layer);
+    }
     return scene;
   }
 
@@ -119,7 +125,8 @@ class HostTestScene : public eng::Layer {
 // The same scene from a damaged scene file.
 class HostDamagedScene : public HostTestScene {
  public:
-  static eng::Scene* createScene() { return wrap(eng::createNode<HostDamagedScene>()); }
+  static constexpr const char* kSceneName = "HostDamagedScene";
+  static eng::Scene* createScene() { return wrap<HostDamagedScene>(); }
 
  protected:
   std::string file() const override { return MARKETDAY_TEST_DATA "/host/data/host_damaged.csb"; }
@@ -155,8 +162,8 @@ class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::setLogEcho(false);
-    host::addSceneFactory("HostTestScene", &HostTestScene::createScene);
-    host::addSceneFactory("HostDamagedScene", &HostDamagedScene::createScene);
+    host::addSceneFactory(HostTestScene::kSceneName, &HostTestScene::createScene);
+    host::addSceneFactory(HostDamagedScene::kSceneName, &HostDamagedScene::createScene);
     ASSERT_TRUE(scratch_.ok());
     dir_ = scratch_.path();
     options_.dataDir = dir_ + "/data";

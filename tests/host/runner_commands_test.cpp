@@ -200,7 +200,8 @@ TEST_F(RunnerTest, DamagedSceneFileNeitherCrashesNorHangs) {
 // A layer whose director ends on the first touch or key press, as the exit dialog's yes does.
 class EndsOnInput : public eng::Layer {
  public:
-  static eng::Scene* createScene() { return HostTestScene::wrap(eng::createNode<EndsOnInput>()); }
+  static constexpr const char* kSceneName = "EndsOnInput";
+  static eng::Scene* createScene() { return HostTestScene::wrap<EndsOnInput>(); }
   void onEnterStage() override {
     eng::Layer::onEnterStage();
     eng::TouchListener touch;
@@ -217,7 +218,7 @@ class EndsOnInput : public eng::Layer {
 
 // Once the game has ended, the rest of the input command reaches nobody: the trace ends with the exit.
 TEST_F(RunnerTest, NothingIsDeliveredAfterTheGameEnded) {
-  host::addSceneFactory("EndsOnInput", &EndsOnInput::createScene);
+  host::addSceneFactory(EndsOnInput::kSceneName, &EndsOnInput::createScene);
   const std::pair<const char*, const char*> kInputs[] = {
       {"tap 10 10", "touch"}, {"drag 10 10 50 50 3", "touch"}, {"key back", "key"}};
   for (const auto& [input, ev] : kInputs) {

@@ -1,6 +1,10 @@
 // The Java part's stand-in in headless runs: what "sim" answers, when, and what it leaves behind.
+#include <SDL_image.h>
 #include <dirent.h>
 
+#include "engine/files.h"
+#include "engine/java.h"
+#include "host/desktop/java_standin.h"
 #include "tests/host/host_testing.h"
 
 namespace {
@@ -82,6 +86,54 @@ TEST_F(StandIn, SavePhotoAddsNumberedPngsToTheGallery) {
   std::string png = host_testing::readFile(options_.dataDir + "/gallery/" + names.back());
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(png, host_testing::readFile(options_.dataDir + "/GalleryImageName.png"));
+}
+
+// A pixel of a shot as 0xRRGGBB, or 0x1000000 when there is no such shot.
+Uint32 shotPixel(const std::string& path, int x, int y) {
+  SDL_Surface* shot = IMG_Load(path.c_str());
+  SDL_Surface* rgb = shot ? SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
+  Uint32 out = 0x1000000;
+  if (rgb) {
+    const auto* p = static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch + x * 3;
+    out = (Uint32{p[0]} << 16) | (Uint32{p[1]} << 8) | p[2];
+  }
+  SDL_FreeSurface(rgb);
+  SDL_FreeSurface(shot);
+  return out;
+}
+
+// The notice is drawn over the game, as the cards are: a dark strip near the bottom (at most 70 of 255 over
+// white), gone two seconds later.
+TEST_F(StandIn, TheNoticeIsDrawnOverTheGame) {
+  ASSERT_EQ(run("tapnode photo\nframes 3\nshot saved\nwait 2.1\nshot later\n"), 0) << errors_;
+  const Uint32 saved = shotPixel(options_.shotsDir + "/saved.png", 5, 580);
+  const Uint32 later = shotPixel(options_.shotsDir + "/later.png", 5, 580);
+  ASSERT_NE(later, 0x1000000u);
+  for (int shift : {16, 8, 0}) EXPECT_LE((saved >> shift) & 0xff, 70u) << std::hex << saved;
+  EXPECT_NE(saved, later) << std::hex << saved;
+}
+
+// The window draws the stand-in's notice over the game: where the photo went, for two seconds of game time.
+TEST(StandInNotice, ASavedPhotoSaysWhereForTwoSeconds) {
+  test_support::ScratchDir scratch("standin-notice");
+  ASSERT_TRUE(scratch.ok());
+  eng::director().reset();
+  eng::files().setWritablePath(scratch.path() + "/");
+  std::ofstream(scratch.file("GalleryImageName.png")) << "picture";
+  host::JavaStandIn standIn(host::JavaStandIn::Mode::Sim, scratch.file("gallery"));
+  standIn.install();
+  EXPECT_EQ(standIn.view().notice, "");
+  ASSERT_TRUE(eng::callStaticVoidMethod(msg::javaClass, msg::javaMethod, msg::javaSignature,
+                                        host::javaMessage(msg::savePhoto, "")));
+  standIn.tick();
+  const std::string shown = "Photo saved: " + scratch.file("gallery/photo-0001.png");
+  EXPECT_EQ(standIn.view().notice, shown);
+  const double saved = eng::director().time();
+  while (eng::director().time() < saved + 1.9) eng::director().stepFrame();
+  EXPECT_EQ(standIn.view().notice, shown);
+  while (eng::director().time() < saved + 2.1) eng::director().stepFrame();
+  EXPECT_EQ(standIn.view().notice, "");
+  eng::director().reset();
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ class WindowSmoke : public ::testing::Test {
     err_ = readFile(dir_ + "/err");
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
-  // The game's command line; its standard output (the engine log) goes to DIR/game-out.
+  // The game's command line; its standard output goes to DIR/game-out (the engine log to DIR/data).
   std::string game(const std::string& args) {
     return std::string("'") + MARKETDAY_BINARY + "' --data '" + dir_ + "/data' " + args + " >'" + dir_ +
            "/game-out'";
@@ -69,9 +69,10 @@ class WindowSmoke : public ::testing::Test {
   // Starts the windowed game under a virtual display (sound on SDL's dummy audio device), waits until its
   // window is open, runs `then` (a shell script; $pid is the game's process), and waits for the game to end:
   // the game's exit status.
-  int inWindow(const std::string& args, const std::string& then) {
+  int inWindow(const std::string& args, const std::string& then,
+               const std::string& sound = "SDL_AUDIODRIVER=dummy") {
     const std::string script = dir_ + "/session.sh", err = dir_ + "/game-err";
-    std::ofstream(script) << "export SDL_AUDIODRIVER=dummy\n"
+    std::ofstream(script) << "export " << sound << "\n"
                           << game(args) << " 2>'" << err << "' &\n"
                           << "pid=$!\n"
                           << "until grep -q 'marketday: window' '" << err
@@ -95,7 +96,13 @@ TEST_F(WindowSmoke, ShowsTheGameRecordsAndQuitsAfterItsFrames) {
       << err_;
   EXPECT_NE(err_.find("marketday: window 960x640 on x11"), std::string::npos) << err_;
   EXPECT_EQ(err_.find("no sound"), std::string::npos) << err_;
-  const std::string log = readFile(dir_ + "/game-out");
+  // The engine log goes to the data folder, said once; standard output stays empty.
+  const std::string logFile = dir_ + "/data/marketday.log";
+  EXPECT_NE(err_.find("marketday: engine log in " + logFile + " (--verbose also prints it)\n"),
+            std::string::npos)
+      << err_;
+  EXPECT_EQ(readFile(dir_ + "/game-out"), "");
+  const std::string log = readFile(logFile);
   EXPECT_NE(log.find("scale of scene"), std::string::npos) << "no main menu: " << log;
   EXPECT_EQ(log.find("audio: "), std::string::npos) << log;
 
@@ -112,6 +119,54 @@ TEST_F(WindowSmoke, ShowsTheGameRecordsAndQuitsAfterItsFrames) {
                   dir_ + "/replay' >/dev/null"),
             0)
       << err_;
+}
+
+// --verbose echoes the engine log on standard output as well.
+TEST_F(WindowSmoke, VerboseAlsoPrintsTheLog) {
+  ASSERT_EQ(inWindow("--verbose --mute --quit-after-frames 30", ""), 0) << err_;
+  EXPECT_NE(readFile(dir_ + "/game-out").find("android_app_init"), std::string::npos);
+  EXPECT_NE(readFile(dir_ + "/data/marketday.log").find("android_app_init"), std::string::npos);
+}
+
+// ALSA with a card that is not there: one line says the game is muted, and ALSA's own messages stay out.
+TEST_F(WindowSmoke, WithoutASoundDeviceItPlaysMutedWithOneLine) {
+  ASSERT_EQ(inWindow("--quit-after-frames 30", "", "SDL_AUDIODRIVER=alsa AUDIODEV=hw:97"), 0) << err_;
+  const std::string muted = "marketday: no sound device (";
+  const size_t at = err_.find(muted);
+  EXPECT_NE(at, std::string::npos) << err_;
+  EXPECT_EQ(err_.find("no sound device", at + muted.size()), std::string::npos) << err_;
+  EXPECT_EQ(err_.find("ALSA lib"), std::string::npos) << err_;
+}
+
+// A session played in the window (input from a recording made headless, another seed on the command line)
+// and recorded there replays headless, with nothing but --script, to the window's very trace: the seed
+// and the stand-in come from the recording's "#@" lines. The dress-up's first voice line is drawn by lot.
+TEST_F(WindowSmoke, ARecordedWindowSessionReplaysToTheSameTrace) {
+  const std::string front = dir_ + "/front.play", input = dir_ + "/input.play";
+  std::ofstream(front) << "until scene MainMenu 15\nwait 3.2\ntapnode playBtn\n"
+                          "until scene GamePlaySceneSelection 3\nwait 1.1\ntapnode board3\n"
+                          "tapnode dressup_btn\nuntil scene GamePlaySceneDressUp 3\nwait 3\n";
+  ASSERT_EQ(shell(std::string("'") + MARKETDAY_BINARY + "' --headless --java sim --script '" + front +
+                  "' --record '" + input + "' --data '" + dir_ + "/made'"),
+            0)
+      << err_;
+  std::ofstream(input, std::ios::app) << "close\n";  // a recording made headless ends without one
+  const std::string windowTrace = dir_ + "/window.jsonl", replayTrace = dir_ + "/replay.jsonl",
+                    session = dir_ + "/session.play";
+  ASSERT_EQ(inWindow("--mute --seed 3 --script '" + input + "' --record '" + session + "' --trace '" +
+                         windowTrace + "'",
+                     ""),
+            0)
+      << err_;
+  EXPECT_NE(readFile(session).find("#@ --java sim\n#@ --seed 3\n"), std::string::npos) << readFile(session);
+  ASSERT_EQ(shell(std::string("'") + MARKETDAY_BINARY + "' --headless --script '" + session + "' --trace '" +
+                  replayTrace + "' --data '" + dir_ + "/replay'"),
+            0)
+      << err_;
+  const std::string played = readFile(windowTrace);
+  EXPECT_NE(played.find("\"entered\",\"name\":\"GamePlaySceneDressUp\""), std::string::npos) << played;
+  EXPECT_NE(played.find("dress-up/speaking/2.mp3"), std::string::npos) << played;  // seed 1 says 1.mp3
+  EXPECT_EQ(played, readFile(replayTrace));
 }
 
 // SDL turns SIGTERM into the same quit event as the window's close button.
@@ -146,7 +201,7 @@ TEST_F(WindowSmoke, AResizedWindowStretchesTheGameAndItsTouches) {
   ASSERT_EQ(inWindow("--window-shot '" + shot + "' --record '" + record + "'",
                      // the banner shows from the main menu on, the second scene built after the banner
                      "until [ \"$(grep -c 'device scene height' '" + dir_ +
-                         "/game-out')\" -ge 2 ] || ! kill -0 $pid; do sleep 0.2; done\n"
+                         "/data/marketday.log')\" -ge 2 ] || ! kill -0 $pid; do sleep 0.2; done\n"
                          "sleep 1; w=$(xdotool search --sync --name 'Market Day' | head -n 1)\n"
                          "xdotool windowsize --sync $w 480 320; sleep 0.5\n"
                          "xdotool mousemove --window $w 120 240 click 1\n"
@@ -161,6 +216,56 @@ TEST_F(WindowSmoke, AResizedWindowStretchesTheGameAndItsTouches) {
   constexpr Uint32 kBannerGrey = 0x1e1e24;  // host/desktop/overlay.cpp
   EXPECT_EQ(rgbAt(image, 10, 10), kBannerGrey);
   EXPECT_NE(rgbAt(image, 10, 30), kBannerGrey);
+  SDL_FreeSurface(image);
+}
+
+struct FullscreenKey {
+  const char* keys;  // as xdotool names them
+};
+
+constexpr FullscreenKey kFullscreenKeys[] = {{"F11"}, {"alt+Return"}};
+
+// Each key fills the 1280 x 800 screen, and the window title names the activity, not its class.
+TEST_F(WindowSmoke, FullscreenKeysFillTheScreen) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  for (const FullscreenKey& key : kFullscreenKeys) {
+    const std::string shot = dir_ + "/full.png", title = dir_ + "/title";
+    ASSERT_EQ(
+        inWindow("--mute --window-shot '" + shot + "'",
+                 std::string("w=$(xdotool search --sync --name 'Market Day' | head -n 1)\n"
+                             "sleep 0.5; xdotool key --window $w ") +
+                     key.keys + "; sleep 1\nxdotool getwindowname $w >'" + title + "'; kill -TERM $pid"),
+        0)
+        << err_;
+    const std::string shown = readFile(title);  // the first scene or the splash, by then
+    EXPECT_TRUE(shown == "Market Day - Privacy policy\n" || shown == "Market Day - Splash\n") << shown;
+    SDL_Surface* image = IMG_Load(shot.c_str());
+    ASSERT_NE(image, nullptr) << "no window shot: " << err_;
+    EXPECT_EQ(image->w, 1280) << key.keys;
+    EXPECT_EQ(image->h, 800) << key.keys;
+    SDL_FreeSurface(image);
+  }
+}
+
+// --keep-aspect in a 1200 x 400 window: the game is the 600 x 400 middle, black bars either side, and a click
+// in the middle of the window is the middle of the design area.
+TEST_F(WindowSmoke, KeepAspectLetterboxesTheGameAndItsTouches) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  const std::string shot = dir_ + "/wide.png", record = dir_ + "/input.play";
+  ASSERT_EQ(inWindow("--mute --keep-aspect --window-shot '" + shot + "' --record '" + record + "'",
+                     "w=$(xdotool search --sync --name 'Market Day' | head -n 1)\n"
+                     "xdotool windowsize --sync $w 1200 400; sleep 0.5\n"
+                     "xdotool mousemove --window $w 600 200 click 1\n"
+                     "sleep 2; kill -TERM $pid"),  // the splash, drawn in full
+            0)
+      << err_;
+  EXPECT_NE(readFile(record).find("down 480 320 0\nup 480 320 0\n"), std::string::npos) << readFile(record);
+  SDL_Surface* image = IMG_Load(shot.c_str());
+  ASSERT_NE(image, nullptr) << "no window shot: " << err_;
+  EXPECT_EQ(image->w, 1200);
+  EXPECT_EQ(rgbAt(image, 150, 200), 0u);
+  EXPECT_EQ(rgbAt(image, 1050, 200), 0u);
+  EXPECT_NE(rgbAt(image, 600, 200), 0u);
   SDL_FreeSurface(image);
 }
 

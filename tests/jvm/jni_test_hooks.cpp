@@ -4,11 +4,15 @@
 #include <string>
 #include <thread>
 
+#include "base/JavaReplies.h"
 #include "bridge/NDKHelper.h"
 #include "engine/ref.h"
 #include "engine/store.h"
 
 namespace {
+// The library is loaded without the game's start hook; the replies are handled as after it.
+const bool kRepliesRegistered = (registerJavaReplies(), true);
+
 std::string text(JNIEnv* env, jstring s) {
   const char* chars = env->GetStringUTFChars(s, nullptr);
   std::string out(chars ? chars : "");

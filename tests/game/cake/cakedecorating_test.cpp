@@ -6,6 +6,7 @@ namespace {
 using cake_testing::kHalfFrame;
 using eng::Vec2;
 using game_testing::kFrame;
+using G = puzzle::Group;
 
 // What each customer orders, and how many rubs complete the cream layer.
 struct Order {
@@ -26,7 +27,7 @@ class CakeDecoratingTest : public cake_testing::CakeTest {
   void SetUp() override {
     CakeTest::SetUp();
     scene = run<GamePlayScenePuzzle>();
-    ASSERT_TRUE(waitFor([&] { return scene->orderedCakeEnabled[0]; }));
+    ASSERT_TRUE(waitFor([&] { return scene->item(G::OrderedCake, 0).enabled; }));
   }
   // Down on the item, `count` moves between the two rubbing points, no up.
   void rub(const std::string& cream, int count) {
@@ -36,29 +37,29 @@ class CakeDecoratingTest : public cake_testing::CakeTest {
   void rubMore(int count) {
     for (int i = 0; i < count; ++i) move(i % 2 ? kRubB : kRubA);
   }
-  // Opens a customer's cream step as the cake on the tray would.
-  void openCream(int c, int cream) {
-    scene->orderedCreamEnabled[c] = true;
-    scene->spareCreamEnabled[cream] = false;
+  // Serves customer c's cake (the customers before c served), and waits for the cream step.
+  void openCream(int c) {
+    serve(c, 1, 2);
+    ASSERT_TRUE(waitFor([&] { return scene->item(G::OrderedCream, c).enabled; }));
   }
-  // Serves customer c by touch up to (not including) step `stop` (1 cake ... 5 box).
-  void serve(int c, int stop = 6) {
+  // Serves customer c by touch, steps `from` up to (not including) `stop` (1 cake ... 5 box).
+  void serve(int c, int from = 1, int stop = 6) {
     const Order& o = kOrders[c];
-    const std::pair<bool*, std::function<void()>> steps[] = {
-        {&scene->orderedCakeEnabled[c], [&] { drag(o.cake, "tray"); }},
-        {&scene->orderedCreamEnabled[c],
+    const std::pair<G, std::function<void()>> steps[] = {
+        {G::OrderedCake, [&] { drag(o.cake, "tray"); }},
+        {G::OrderedCream,
          [&] {
            rub(o.cream, o.rubs);
            up(kRubA);
          }},
-        {&scene->orderedToppingEnabled[c], [&] { drag(o.topping, "bigCake" + std::to_string(c + 1)); }},
-        {&scene->bigCakeEnabled[c],
-         [&] { drag("bigCake" + std::to_string(c + 1), "box" + std::to_string(c + 1)); }},
-        {&scene->boxEnabled[c], [&] { drag("box" + std::to_string(c + 1), "tray"); }},
+        {G::OrderedTopping, [&] { drag(o.topping, "bigCake" + std::to_string(c + 1)); }},
+        {G::BigCake, [&] { drag("bigCake" + std::to_string(c + 1), "box" + std::to_string(c + 1)); }},
+        {G::Box, [&] { drag("box" + std::to_string(c + 1), "tray"); }},
     };
-    for (int s = 0; s + 1 < stop && s < 5; ++s) {
-      bool* open = steps[s].first;
-      ASSERT_TRUE(waitFor([open] { return *open; })) << "customer " << c + 1 << " step " << s + 1;
+    for (int s = from - 1; s + 1 < stop && s < 5; ++s) {
+      G group = steps[s].first;
+      ASSERT_TRUE(waitFor([&] { return scene->item(group, c).enabled; }))
+          << "customer " << c + 1 << " step " << s + 1;
       steps[s].second();
     }
   }
@@ -71,7 +72,7 @@ TEST_F(CakeDecoratingTest, EachCreamLayerCompletesOnItsLastRub) {
     const Order& o = kOrders[c];
     SCOPED_TRACE(o.layer);
     eng::Node* layer = node(o.layer);
-    openCream(c, creamIndex[c]);
+    openCream(c);
     mark();
     rub(o.cream, 1);
     EXPECT_TRUE(layer->isVisible());
@@ -83,22 +84,23 @@ TEST_F(CakeDecoratingTest, EachCreamLayerCompletesOnItsLastRub) {
       EXPECT_FLOAT_EQ(layer->scaleY(), 0.204f);
     }
     rubMore(o.rubs - 2);
-    EXPECT_TRUE(scene->orderedCreamEnabled[c]) << "complete before the last rub";
+    EXPECT_TRUE(scene->item(G::OrderedCream, c).enabled) << "complete before the last rub";
     EXPECT_FALSE(saw("effect sounds/completion.mp3"));
     rubMore(1);
-    EXPECT_FALSE(scene->orderedCreamEnabled[c]) << "not complete on the last rub";
+    EXPECT_FALSE(scene->item(G::OrderedCream, c).enabled) << "not complete on the last rub";
     EXPECT_TRUE(saw("effect sounds/completion.mp3"));
     EXPECT_TRUE(saw("effect sounds/spa-scene/speaking/mask.mp3"));
     EXPECT_EQ(layer->opacity(), 255);
-    EXPECT_FALSE(scene->rubSoundOn);
+    EXPECT_FALSE(scene->rubSoundOn());
     up(kRubA);
     wait(2.5);
-    EXPECT_TRUE(scene->spareCreamEnabled[creamIndex[c]]) << "the cream is a spare again";
+    EXPECT_TRUE(scene->item(G::SpareCream, creamIndex[c]).enabled) << "the cream is a spare again";
+    serve(c, 3);
   }
 }
 
 TEST_F(CakeDecoratingTest, ARubCountsByTheTouchPointNotByTheCreamsBox) {
-  openCream(0, 3);
+  openCream(0);
   eng::Node* layer = node("creamLayer1");
   mark();
   down(point("cream4"));
@@ -113,13 +115,14 @@ TEST_F(CakeDecoratingTest, ARubCountsByTheTouchPointNotByTheCreamsBox) {
 }
 
 TEST_F(CakeDecoratingTest, ReleasedCreamKeepsItsLayerAndRubsOnWithANewSound) {
-  openCream(1, 2);
+  serve(0);
+  openCream(1);
   eng::Node* layer = node("creamLayer2");
   mark();
   rub("cream3", 50);
   up(kRubA);
   EXPECT_TRUE(saw("stop-effects"));
-  EXPECT_FALSE(scene->rubSoundOn);
+  EXPECT_FALSE(scene->rubSoundOn());
   EXPECT_EQ(layer->opacity(), 50);
   wait(0.5);
   EXPECT_EQ(node("cream3")->position(), Vec2(700.30f, 73.64f));
@@ -149,20 +152,20 @@ TEST_F(CakeDecoratingTest, SpareItemsOnATargetDoNothingAndGoBack) {
   EXPECT_FALSE(node("bigCake1")->isVisible());
   EXPECT_FALSE(node("creamLayer1")->isVisible());
   EXPECT_FALSE(node("bigCake1")->getChildByName("d1")->isVisible());
-  EXPECT_TRUE(scene->orderedCakeEnabled[0]);
-  EXPECT_FALSE(scene->orderedCreamEnabled[0]);
+  EXPECT_TRUE(scene->item(G::OrderedCake, 0).enabled);
+  EXPECT_FALSE(scene->item(G::OrderedCream, 0).enabled);
 }
 
 TEST_F(CakeDecoratingTest, HoldingABoxKeepsTheSpareToppingsStillUntilTheHandOver) {
-  serve(0, 5);
-  ASSERT_TRUE(waitFor([&] { return scene->boxEnabled[0]; }));
+  serve(0, 1, 5);
+  ASSERT_TRUE(waitFor([&] { return scene->item(G::Box, 0).enabled; }));
   drag(point("box1"), {300, 400});
-  for (bool enabled : scene->spareToppingEnabled) EXPECT_FALSE(enabled);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(scene->item(G::SpareTopping, i).enabled);
   wait(0.5);
   drag("box1", "tray");
   frames(2);
-  for (bool enabled : scene->spareToppingEnabled) EXPECT_TRUE(enabled);
-  EXPECT_FALSE(scene->spareCakeEnabled[0]) << "customer 2's cake is no spare any more";
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(scene->item(G::SpareTopping, i).enabled);
+  EXPECT_FALSE(scene->item(G::SpareCake, 0).enabled) << "customer 2's cake is no spare any more";
 }
 
 // Every step's sequence, as seconds after the move that dropped the item (or made the last rub). A sequence
@@ -225,8 +228,9 @@ TEST_F(CakeDecoratingTest, ServingSequencesKeepTheirTimes) {
   for (int c = 0; c < 3; ++c) {
     const Order& o = kOrders[c];
     const std::string n = std::to_string(c + 1);
-    bool* open[] = {&scene->orderedCakeEnabled[c], &scene->orderedCreamEnabled[c],
-                    &scene->orderedToppingEnabled[c], &scene->bigCakeEnabled[c], &scene->boxEnabled[c]};
+    const bool* open[] = {&scene->item(G::OrderedCake, c).enabled, &scene->item(G::OrderedCream, c).enabled,
+                          &scene->item(G::OrderedTopping, c).enabled, &scene->item(G::BigCake, c).enabled,
+                          &scene->item(G::Box, c).enabled};
     const std::pair<std::string, std::string> drags[] = {{o.cake, "tray"},
                                                          {o.cream, ""},
                                                          {o.topping, "bigCake" + n},
@@ -279,11 +283,11 @@ TEST_F(CakeDecoratingTest, AllThreeCustomersAreServedAndTheNextButtonShakes) {
 TEST_F(CakeDecoratingTest, NextLeavesAtAnyMoment) {
   const std::function<void()> moments[] = {[] {},
                                            [&] {
-                                             openCream(0, 3);
+                                             openCream(0);
                                              rub("cream4", 20);
                                              up(kRubA);
                                            },
-                                           [&] { serve(0, 4); }};
+                                           [&] { serve(0, 1, 4); }};
   for (const auto& reach : moments) {
     TearDown();
     CakeTest::SetUp();

@@ -25,14 +25,14 @@ class CakeMakingTest : public cake_testing::CakeTest {
   // Plays the drag steps before `stop` by touch, each as soon as it is open.
   void playSteps(int stop) {
     for (int s = 0; s < stop; ++s) {
-      ASSERT_TRUE(waitFor([&] { return scene->stepEnabled[s]; })) << "step " << s + 1 << " never opened";
+      ASSERT_TRUE(waitFor([&] { return scene->step(s).enabled; })) << "step " << s + 1 << " never opened";
       drag(kSteps[s].item, kSteps[s].target);
     }
   }
   // Bakes the cake and waits until the decoration buttons are in.
   void bake() {
     playSteps(7);
-    ASSERT_TRUE(waitFor([&] { return scene->ovenEnabled; }));
+    ASSERT_TRUE(waitFor([&] { return scene->ovenEnabled(); }));
     tap("ovenBtn");
     ASSERT_TRUE(waitFor([&] { return saw("anim btns btnsAni"); }));
     wait(0.5);
@@ -45,14 +45,14 @@ class CakeMakingTest : public cake_testing::CakeTest {
 };
 
 TEST_F(CakeMakingTest, MilkCanBeTakenTwoAndAHalfSecondsAfterTheEgg) {
-  ASSERT_TRUE(waitFor([&] { return scene->stepEnabled[0]; }));
+  ASSERT_TRUE(waitFor([&] { return scene->step(0).enabled; }));
   tap("milk");
-  EXPECT_FALSE(scene->stepDragging[1]) << "the milk answered while the egg was the step";
+  EXPECT_FALSE(scene->step(1).dragged) << "the milk answered while the egg was the step";
   mark();
   drag("egg", "dummy");
   double dropped = timeOf("anim cakeMaking eggBreak");
   ASSERT_GE(dropped, 0);
-  EXPECT_FALSE(scene->stepDragging[0]) << "a drop clears both flags, so the touch end sends nothing back";
+  EXPECT_FALSE(scene->step(0).dragged) << "a drop clears both flags, so the touch end sends nothing back";
 
   // The success sequence is run in the drop's frame and starts its clock in the next.
   ASSERT_TRUE(waitFor([&] { return now() >= dropped + kFrame + 2.5 - 1.0 / 30 - kHalfFrame; }));
@@ -60,7 +60,7 @@ TEST_F(CakeMakingTest, MilkCanBeTakenTwoAndAHalfSecondsAfterTheEgg) {
   up(point("milk"));
   EXPECT_FALSE(saw("pause cakeMaking 300")) << "milk taken before its hint";
 
-  ASSERT_TRUE(waitFor([&] { return scene->stepEnabled[1]; }));
+  ASSERT_TRUE(waitFor([&] { return scene->step(1).enabled; }));
   EXPECT_NEAR(timeOf("anim cakeMaking handArrowMove2") - dropped, kFrame + 2.5, kHalfFrame);
   tap("milk");
   EXPECT_TRUE(saw("pause cakeMaking 300"));
@@ -71,7 +71,7 @@ TEST_F(CakeMakingTest, MilkCanBeTakenTwoAndAHalfSecondsAfterTheEgg) {
 TEST_F(CakeMakingTest, ReleasedEggGlidesBackAndItsHintRestarts) {
   const Vec2 home{173.46f, 216.94f};
   const Vec2 letGoAt[] = {home, {400, 500}};
-  ASSERT_TRUE(waitFor([&] { return scene->stepEnabled[0]; }));
+  ASSERT_TRUE(waitFor([&] { return scene->step(0).enabled; }));
   for (Vec2 release : letGoAt) {
     SCOPED_TRACE(testing::Message() << "let go at " << release.x << "," << release.y);
     mark();
@@ -88,8 +88,8 @@ TEST_F(CakeMakingTest, ReleasedEggGlidesBackAndItsHintRestarts) {
     EXPECT_FALSE(saw("anim cakeMaking handArrowMove1"));
     wait(0.2);
     EXPECT_NEAR(timeOf("anim cakeMaking handArrowMove1") - released, kFrame + 0.5, kHalfFrame);
-    EXPECT_TRUE(scene->stepEnabled[0]);
-    EXPECT_FALSE(scene->stepDragging[0]);
+    EXPECT_TRUE(scene->step(0).enabled);
+    EXPECT_FALSE(scene->step(0).dragged);
   }
 }
 
@@ -141,7 +141,7 @@ TEST_F(CakeMakingTest, SuccessSequencesKeepTheirTimes) {
   for (int s = 0; s < 7; ++s) {
     const Case& c = cases[s];
     SCOPED_TRACE(c.success);
-    ASSERT_TRUE(waitFor([&] { return scene->stepEnabled[s]; }));
+    ASSERT_TRUE(waitFor([&] { return scene->step(s).enabled; }));
     mark();
     drag(kSteps[s].item, kSteps[s].target);
     double dropped = timeOf(std::string("anim cakeMaking ") + c.success);
@@ -149,14 +149,14 @@ TEST_F(CakeMakingTest, SuccessSequencesKeepTheirTimes) {
     wait(c.events.back().after + 0.1);
     for (const Timed& e : c.events)
       EXPECT_NEAR(timeOf(e.line) - dropped, kFrame + e.after, kHalfFrame) << e.line;
-    bool open = s + 1 < 7 ? scene->stepEnabled[s + 1] : scene->ovenEnabled;
+    bool open = s + 1 < 7 ? scene->step(s + 1).enabled : scene->ovenEnabled();
     EXPECT_TRUE(open) << "the next step is not open at the end of the sequence";
   }
 }
 
 TEST_F(CakeMakingTest, OvenAnswersOnlyAfterTheTinSequenceAndOnlyOnce) {
   playSteps(6);
-  ASSERT_TRUE(waitFor([&] { return scene->stepEnabled[6]; }));
+  ASSERT_TRUE(waitFor([&] { return scene->step(6).enabled; }));
   mark();
   drag("cakeBowl", "ovenDummy");
   double inOven = timeOf("anim cakeMaking cakeMoveToOven");
@@ -165,7 +165,7 @@ TEST_F(CakeMakingTest, OvenAnswersOnlyAfterTheTinSequenceAndOnlyOnce) {
   tap("ovenBtn");
   EXPECT_FALSE(saw("pause cakeMaking 1811")) << "oven pressed before the tin was in";
 
-  ASSERT_TRUE(waitFor([&] { return scene->ovenEnabled; }));
+  ASSERT_TRUE(waitFor([&] { return scene->ovenEnabled(); }));
   EXPECT_NEAR(timeOf("anim cakeMaking handArrowMove8") - inOven, kFrame + 1.36666, kHalfFrame);
   mark();
   tap("ovenBtn");
@@ -188,7 +188,7 @@ TEST_F(CakeMakingTest, DecorationFourOfGroupTwoLandsWithItsOwnImageAndSound) {
   mark();
   tap("dec24");
   EXPECT_EQ(node("next")->position(), Vec2(310, 40));
-  EXPECT_EQ(scene->decorationNumber, 3);
+  EXPECT_EQ(scene->decorationNumber(), 3);
   EXPECT_EQ(imageOf(node("selecItem2")), "item2/4.png");
   EXPECT_TRUE(node("selecItem2")->isVisible());
   wait(1);
@@ -223,12 +223,12 @@ TEST_F(CakeMakingTest, TwoQuickDecorationsEachLandWithTheirOwnImage) {
   // Bring a decoration of group 2 within reach at once, as if its grid were already in.
   node("dec25")->setPosition(600, 300);
   tap("dec25");
-  EXPECT_EQ(scene->decorationNumber, 4);
+  EXPECT_EQ(scene->decorationNumber(), 4);
   wait(1);
   eng::Node* plate = node("plate");
   EXPECT_EQ(imageOf(plate->getChildByName("item1")), "item1/3.png");
   EXPECT_EQ(imageOf(plate->getChildByName("item2")), "item2/5.png");
-  EXPECT_EQ(scene->decorationNumber, 4);
+  EXPECT_EQ(scene->decorationNumber(), 4);
 }
 
 // Without a renderer the capture fails: the frame comes back and the card stays parked (the photo that

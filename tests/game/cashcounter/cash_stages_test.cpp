@@ -44,20 +44,20 @@ INSTANTIATE_TEST_SUITE_P(Keys, OfferTest,
 TEST_F(CashTest, RubbingCountsMovesOverTheDustAndALiftKeepsTheOpacity) {
   GamePlayScenePayment* scene = start();
   wait(5.6);
-  ASSERT_TRUE(scene->towelEnabled);
+  ASSERT_TRUE(scene->item(GamePlayScenePayment::Kind::Towel).enabled);
   eng::Node* dust = node("dust");
   eng::Vec2 over = dust->worldBoundingBox().center();
   down(point("towel"));
   for (int i = 0; i < 5; ++i) move({300, 560 - 10.0f * i});  // beside the dust: the towel only follows
   EXPECT_EQ(dust->opacity(), 255);
-  EXPECT_FALSE(scene->cleaningSoundOn);
+  EXPECT_FALSE(scene->state().cleaningSoundOn);
   for (int i = 0; i < 200; ++i) move(over + eng::Vec2(i % 2, 0));  // one design unit a move still counts
   EXPECT_EQ(dust->opacity(), 55);
-  EXPECT_TRUE(scene->cleaningSoundOn);
+  EXPECT_TRUE(scene->state().cleaningSoundOn);
   up(over);
-  EXPECT_FALSE(scene->towelDragged);
-  EXPECT_FALSE(scene->cleaningSoundOn);
-  EXPECT_TRUE(scene->towelEnabled);
+  EXPECT_FALSE(scene->item(GamePlayScenePayment::Kind::Towel).dragged);
+  EXPECT_FALSE(scene->state().cleaningSoundOn);
+  EXPECT_TRUE(scene->item(GamePlayScenePayment::Kind::Towel).enabled);
   wait(0.5);
   EXPECT_EQ(dust->opacity(), 55);
   EXPECT_FLOAT_EQ(node("towel")->scaleX(), 0.5f);
@@ -73,13 +73,13 @@ TEST_F(CashTest, RubbingCountsMovesOverTheDustAndALiftKeepsTheOpacity) {
   move(over);  // the 246th
   EXPECT_EQ(dust->opacity(), 0);
   EXPECT_TRUE(saw("effect sounds/completion.mp3"));
-  EXPECT_FALSE(scene->towelEnabled);
-  EXPECT_FALSE(scene->towelDragged);
+  EXPECT_FALSE(scene->item(GamePlayScenePayment::Kind::Towel).enabled);
+  EXPECT_FALSE(scene->item(GamePlayScenePayment::Kind::Towel).dragged);
   up(over);
   wait(1.3);
-  EXPECT_FALSE(scene->keyEnabled);
+  EXPECT_FALSE(scene->item(GamePlayScenePayment::Kind::Key).enabled);
   wait(0.2);
-  EXPECT_TRUE(scene->keyEnabled);
+  EXPECT_TRUE(scene->item(GamePlayScenePayment::Kind::Key).enabled);
   EXPECT_NEAR(timeOf("anim handMove2") - done, kFrame + 1.4, 1e-3);
 }
 
@@ -94,7 +94,7 @@ TEST_F(CashTest, AnItemPickedAgainDuringItsSlideBackStaysUnderTheFinger) {
   down(point("towel"));
   move({200, 560});
   wait(0.6);  // the finger rests; the slide back would have ended by now
-  EXPECT_TRUE(scene->towelDragged);
+  EXPECT_TRUE(scene->item(GamePlayScenePayment::Kind::Towel).dragged);
   EXPECT_NEAR(node("towel")->positionX(), 200, 0.01);
   EXPECT_NEAR(node("towel")->positionY(), 560, 0.01);
   EXPECT_FLOAT_EQ(node("towel")->scaleX(), 0.1f);
@@ -115,12 +115,12 @@ TEST_P(LastChipTest, ChipDoneWaitsLongerOnlyAfterChip2) {
   placeChips(order);
   mark();
   double dropAt = placeChips({last});
-  EXPECT_EQ(scene->slotChipCount, 5);
+  EXPECT_EQ(scene->state().slotChipCount, 5);
   wait(2.5);
   double expected = kFrame + (last == 2 ? 1.5 : 1.2);  // the sequence starts its clock after the drop
   EXPECT_NEAR(timeOf("anim chipDone") - dropAt, expected, 1e-3);
   EXPECT_NEAR(timeOf("anim btnsAni") - dropAt, expected + 0.7, 1e-3);
-  EXPECT_TRUE(scene->padEnabled);
+  EXPECT_TRUE(scene->state().padEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chip, LastChipTest, ::testing::Values(1, 2, 3, 4));
@@ -139,12 +139,12 @@ TEST_P(LastButtonTest, ScanStepOneOpensWithItemComeOnlyAfterButton1) {
   fitButtons(order);
   mark();
   double dropAt = fitButtons({last});
-  EXPECT_EQ(scene->buttonCount, 5);
+  EXPECT_EQ(scene->state().buttonCount, 5);
   double opensAt = kFrame + (last == 1 ? 1.7 : 2.7);  // the sequence starts its clock after the drop
   wait(opensAt - (now() - dropAt) - 2 * kFrame);
-  EXPECT_FALSE(scene->scanStepEnabled[0]);
+  EXPECT_FALSE(scene->state().scanStepEnabled[0]);
   wait(2 * kFrame);
-  EXPECT_TRUE(scene->scanStepEnabled[0]);
+  EXPECT_TRUE(scene->state().scanStepEnabled[0]);
   EXPECT_NEAR(timeOf("anim itemCome1") - dropAt, kFrame + 1.7, 1e-3);
   wait(1.1);
   EXPECT_TRUE(node("hintHand")->isVisible());
@@ -174,7 +174,7 @@ TEST_P(LastNoteTest, OnlyTheSecondCustomersSecondNoteAddsExp4ToMoneyDone) {
   wait(1.2);
   mark();
   double dropAt = payNotes(c.customer, {c.last});
-  EXPECT_EQ(scene->noteCount[c.customer], 5);
+  EXPECT_EQ(scene->state().noteCount[c.customer], 5);
   wait(1.25);
   std::string done = c.customer == 0 ? "anim moneyDone1" : "anim moneyDone11";
   ASSERT_NEAR(timeOf(done) - dropAt, kFrame + 1.2, 1e-3);
@@ -182,7 +182,8 @@ TEST_P(LastNoteTest, OnlyTheSecondCustomersSecondNoteAddsExp4ToMoneyDone) {
   EXPECT_EQ(timeOf("effect sounds/exp/4.mp3"), late ? timeOf(done) : -1);
   for (int n = 1; n <= 4; ++n) EXPECT_FALSE(node(note(c.customer, n))->isVisible()) << n;
   wait(3);
-  for (int n = 0; n < 3; ++n) EXPECT_TRUE(scene->goodsEnabled[c.customer][n]) << n;
+  for (int n = 0; n < 3; ++n)
+    EXPECT_TRUE(scene->item(GamePlayScenePayment::Kind::Goods, n, c.customer).enabled) << n;
 }
 
 INSTANTIATE_TEST_SUITE_P(Notes, LastNoteTest,
@@ -206,18 +207,18 @@ TEST_P(LastGoodTest, TheThirdGoodParksTheCountAndOpensTheBag) {
   wait(4.2);
   for (int n = 1; n <= 3; ++n)
     if (n != c.last) drop(good(c.customer, n), "bagDummy");
-  EXPECT_EQ(scene->goodsCount[c.customer], 2);
+  EXPECT_EQ(scene->state().goodsCount[c.customer], 2);
   mark();
   double dropAt = drop(good(c.customer, c.last), "bagDummy");
-  EXPECT_EQ(scene->goodsCount[c.customer], 5);
+  EXPECT_EQ(scene->state().goodsCount[c.customer], 5);
   wait(3.3);
   std::string come = c.customer == 0 ? "anim customerCome1" : "anim customerCome11";
   std::string hint = c.customer == 0 ? "anim handArrowM2" : "anim handArrowM22";
   EXPECT_EQ(count(come), 1);
   EXPECT_NEAR(timeOf(come) - dropAt, kFrame + 1.2, 1e-3);
   EXPECT_NEAR(timeOf(hint) - dropAt, kFrame + 3.2, 1e-3);
-  EXPECT_TRUE(scene->bagEnabled[c.customer]);
-  EXPECT_EQ(scene->goodsCount[c.customer], 5);
+  EXPECT_TRUE(scene->item(GamePlayScenePayment::Kind::Bag, 0, c.customer).enabled);
+  EXPECT_EQ(scene->state().goodsCount[c.customer], 5);
   for (int n = 1; n <= 3; ++n) EXPECT_FALSE(node(good(c.customer, n))->isVisible()) << n;
 }
 
@@ -237,8 +238,8 @@ TEST_F(CashTest, AMissingSceneFileIsLoggedAndTheSceneStillRuns) {
   move({500, 300});
   up({500, 300});
   EXPECT_TRUE(saw("log scene file payment.csb: not found"));
-  EXPECT_TRUE(scene->towelEnabled);
-  EXPECT_EQ(scene->slotChipCount, 0);
+  EXPECT_TRUE(scene->item(GamePlayScenePayment::Kind::Towel).enabled);
+  EXPECT_EQ(scene->state().slotChipCount, 0);
 }
 
 }  // namespace

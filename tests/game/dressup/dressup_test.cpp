@@ -16,6 +16,8 @@
 
 namespace {
 
+const std::string kIconNames[] = {"dressIcon", "pentIcon", "capIcon"};  // by category
+
 class DressUpTest : public game_testing::GameTest {
  protected:
   void SetUp() override {
@@ -48,11 +50,24 @@ class DressUpTest : public game_testing::GameTest {
     layer->onTouchEnded(touch);
   }
   static void tap(DressUpScene* layer, eng::Node* node) { tap(layer, centreOf(node)); }
-  static std::vector<std::string> visibleIcons(DressUpScene* layer) {
+  // The scene's pieces, found in the running scene's tree by the names the scene gives them.
+  eng::Node* categoryButton(int category) const {
+    return node("girlBtns")->getChildByName("btn" + std::to_string(category));
+  }
+  eng::Node* sceneRoot() const { return node("girlBtns")->parent(); }
+  eng::Node* icon(int category, int item) const { return node(kIconNames[category] + std::to_string(item)); }
+  eng::ParticleSystem* particles(const std::string& name) const {
+    return dynamic_cast<eng::ParticleSystem*>(node(name));
+  }
+  eng::Sprite* sprite(const std::string& name) const { return dynamic_cast<eng::Sprite*>(node(name)); }
+  static std::string image(const eng::Sprite* sprite) {
+    return sprite && sprite->texture() ? sprite->texture()->file() : "";
+  }
+  std::vector<std::string> visibleIcons() const {
     std::vector<std::string> out;
-    for (auto& row : layer->icons)
-      for (eng::Sprite* icon : row)
-        if (icon->isVisible()) out.push_back(icon->name());
+    for (int c = 0; c < DressUpScene::kCategories; ++c)
+      for (int item = 1; item <= DressUpScene::kItems; ++item)
+        if (icon(c, item)->isVisible()) out.push_back(icon(c, item)->name());
     return out;
   }
   // Effects started since `from` (an index into seen_), in order.
@@ -63,24 +78,24 @@ class DressUpTest : public game_testing::GameTest {
     return out;
   }
   // Chooses item `item` (1 to 6) of a category by touch and lets it arrive.
-  static void dress(DressUpScene* layer, int category, int item) {
-    tap(layer, layer->categoryButtons[category]);
-    if ((item > 3) != (layer->gridPage == 1)) tap(layer, layer->up);
-    tap(layer, layer->icons[category][item - 1]);
+  void dress(DressUpScene* layer, int category, int item) {
+    tap(layer, categoryButton(category));
+    if ((item > 3) != (layer->shownPage() == 1)) tap(layer, node("up"));
+    tap(layer, icon(category, item));
   }
 };
 
 TEST_F(DressUpTest, CategoryButtonsAnswerOnlyOnceTheEnterTransitionHasFinished) {
   auto* layer = start<GamePlaySceneDressUp>(/*fade=*/true);
-  tap(layer, layer->categoryButtons[DressUpScene::kCaps]);
-  EXPECT_FALSE(layer->itemsGrid->isVisible());
-  EXPECT_TRUE(visibleIcons(layer).empty());
+  tap(layer, categoryButton(DressUpScene::kCaps));
+  EXPECT_FALSE(node("itemsGrid")->isVisible());
+  EXPECT_TRUE(visibleIcons().empty());
 
   frames(20);  // the fade ends; the flags are set by a call-back in the next frame
-  tap(layer, layer->categoryButtons[DressUpScene::kCaps]);
-  EXPECT_TRUE(layer->itemsGrid->isVisible());
-  EXPECT_EQ(visibleIcons(layer), (std::vector<std::string>{"capIcon1", "capIcon2", "capIcon3"}));
-  EXPECT_EQ(layer->gridCategory, DressUpScene::kCaps);
+  tap(layer, categoryButton(DressUpScene::kCaps));
+  EXPECT_TRUE(node("itemsGrid")->isVisible());
+  EXPECT_EQ(visibleIcons(), (std::vector<std::string>{"capIcon1", "capIcon2", "capIcon3"}));
+  EXPECT_EQ(layer->shownCategory(), DressUpScene::kCaps);
 }
 
 TEST_F(DressUpTest, ArrowsToggleThePageAndChangingCategoryKeepsIt) {
@@ -101,67 +116,66 @@ TEST_F(DressUpTest, ArrowsToggleThePageAndChangingCategoryKeepsIt) {
   };
   for (const Step& step : steps) {
     std::string what = step.what;
-    eng::Node* target = what == "up"     ? layer->up
-                        : what == "down" ? layer->down
-                                         : layer->categoryButtons[what == "dress"  ? 0
-                                                                  : what == "pent" ? 1
-                                                                                   : 2];
+    eng::Node* target = what == "up"     ? node("up")
+                        : what == "down" ? node("down")
+                                         : categoryButton(what == "dress"  ? 0
+                                                          : what == "pent" ? 1
+                                                                           : 2);
     tap(layer, target);
-    EXPECT_EQ(visibleIcons(layer), step.shown) << "after " << what;
+    EXPECT_EQ(visibleIcons(), step.shown) << "after " << what;
   }
 }
 
 TEST_F(DressUpTest, AnArrowGivesNoTouchBurstButOtherTouchesDo) {
   auto* layer = start<GamePlaySceneDressUp>();
   frames(2);
-  tap(layer, layer->categoryButtons[DressUpScene::kDresses]);
-  eng::Touch onArrow(0, centreOf(layer->up), centreOf(layer->up), {});
+  tap(layer, categoryButton(DressUpScene::kDresses));
+  eng::Touch onArrow(0, centreOf(node("up")), centreOf(node("up")), {});
   layer->onTouchBegan(onArrow);
-  EXPECT_FALSE(layer->frame.touchBurst->isActive());
+  EXPECT_FALSE(particles("touchBurst")->isActive());
   layer->onTouchEnded(onArrow);
   eng::Touch elsewhere(0, {480, 600}, {480, 600}, {});
   layer->onTouchBegan(elsewhere);
-  EXPECT_TRUE(layer->frame.touchBurst->isActive());
-  EXPECT_EQ(layer->frame.touchBurst->position(), eng::Vec2(480, 600));
+  EXPECT_TRUE(particles("touchBurst")->isActive());
+  EXPECT_EQ(node("touchBurst")->position(), eng::Vec2(480, 600));
 }
 
 TEST_F(DressUpTest, PageOneSlotTwoOfCapsDressesItemSixAndArmsTheCamera) {
   auto* layer = start<GamePlaySceneDressUp>();
   frames(2);
-  tap(layer, layer->categoryButtons[DressUpScene::kCaps]);
-  tap(layer, layer->up);
+  tap(layer, categoryButton(DressUpScene::kCaps));
+  tap(layer, node("up"));
   tap(layer, eng::Vec2(880, 148));
-  EXPECT_TRUE(layer->dressingBusy);
-  EXPECT_TRUE(layer->frame.cameraEnabled);
-  EXPECT_EQ(layer->frame.camera->numberOfRunningActions(), 1);  // its pulse
-  EXPECT_FALSE(layer->frame.explosion->isActive());
-  EXPECT_EQ(layer->flying[DressUpScene::kCaps]->texture()->file(), "dressUp/caps/6.png");
-  EXPECT_TRUE(visibleIcons(layer).empty());
-  EXPECT_FALSE(layer->itemsGrid->isVisible());
+  EXPECT_TRUE(layer->busyDressing());
+  EXPECT_TRUE(layer->cameraArmed());
+  EXPECT_EQ(node("camera")->numberOfRunningActions(), 1);  // its pulse
+  EXPECT_FALSE(particles("explosion")->isActive());
+  EXPECT_EQ(image(sprite("selecCap")), "dressUp/caps/6.png");
+  EXPECT_TRUE(visibleIcons().empty());
+  EXPECT_FALSE(node("itemsGrid")->isVisible());
 
   frames(16);  // 0.5 s of flight, then the arrival call-back
-  auto* cap = layer->dressed[DressUpScene::kCaps][0].sprite;
+  eng::Sprite* cap = sprite("hairCatcher");
   ASSERT_NE(cap, nullptr);
-  EXPECT_EQ(cap->name(), "hairCatcher");
   EXPECT_TRUE(cap->isVisible());
-  EXPECT_EQ(cap->texture()->file(), "dressUp/caps/6.png");
-  EXPECT_FALSE(layer->dressingBusy);
-  EXPECT_FALSE(layer->flying[DressUpScene::kCaps]->isVisible());
-  EXPECT_EQ(layer->flying[DressUpScene::kCaps]->position(), eng::Vec2(880, 290));
-  EXPECT_TRUE(layer->frame.explosion->isActive());
-  EXPECT_EQ(layer->frame.explosion->position(), eng::Vec2(480, 320));
+  EXPECT_EQ(image(cap), "dressUp/caps/6.png");
+  EXPECT_FALSE(layer->busyDressing());
+  EXPECT_FALSE(node("selecCap")->isVisible());
+  EXPECT_EQ(node("selecCap")->position(), eng::Vec2(880, 290));
+  EXPECT_TRUE(particles("explosion")->isActive());
+  EXPECT_EQ(node("explosion")->position(), eng::Vec2(480, 320));
 }
 
 TEST_F(DressUpTest, CategoryButtonsWaitForTheFlyingItem) {
   auto* layer = start<GamePlaySceneDressUp>();
   frames(2);
   dress(layer, DressUpScene::kTrousers, 2);
-  ASSERT_TRUE(layer->dressingBusy);
-  tap(layer, layer->categoryButtons[DressUpScene::kCaps]);
-  EXPECT_FALSE(layer->itemsGrid->isVisible());
+  ASSERT_TRUE(layer->busyDressing());
+  tap(layer, categoryButton(DressUpScene::kCaps));
+  EXPECT_FALSE(node("itemsGrid")->isVisible());
   frames(16);
-  tap(layer, layer->categoryButtons[DressUpScene::kCaps]);
-  EXPECT_TRUE(layer->itemsGrid->isVisible());
+  tap(layer, categoryButton(DressUpScene::kCaps));
+  EXPECT_TRUE(node("itemsGrid")->isVisible());
 }
 
 TEST_F(DressUpTest, TheFourthVariantsDressSetsFiveImagesAndShowsOnlyTheJacket) {
@@ -180,28 +194,31 @@ TEST_F(DressUpTest, TheFourthVariantsDressSetsFiveImagesAndShowsOnlyTheJacket) {
       {"lefJ", "dressUp4/dress/leftSleve/12.png", true},
   };
   // Before: the jacket hidden, the others visible but empty (the scene file's own visibility).
-  ASSERT_EQ(layer->dressed[DressUpScene::kDresses].size(), std::size(parts));
-  EXPECT_FALSE(layer->dressed[DressUpScene::kDresses][0].sprite->isVisible());
+  EXPECT_FALSE(node("jacket")->isVisible());
   dress(layer, DressUpScene::kDresses, 2);
   frames(16);
   for (size_t i = 0; i < std::size(parts); ++i) {
-    eng::Sprite* sprite = layer->dressed[DressUpScene::kDresses][i].sprite;
-    ASSERT_NE(sprite, nullptr) << parts[i].node;
-    EXPECT_EQ(sprite->name(), parts[i].node);
-    ASSERT_NE(sprite->texture(), nullptr) << parts[i].node;
-    EXPECT_EQ(sprite->texture()->file(), parts[i].image);
-    EXPECT_EQ(sprite->isVisible(), parts[i].visible) << parts[i].node;
+    eng::Sprite* part = sprite(parts[i].node);
+    ASSERT_NE(part, nullptr) << parts[i].node;
+    EXPECT_EQ(image(part), parts[i].image) << parts[i].node;
+    EXPECT_EQ(part->isVisible(), parts[i].visible) << parts[i].node;
   }
 }
 
 TEST_F(DressUpTest, BoysWearTheirCapOnCapAndGirlsHaveNoCapNode) {
   auto* boy = start<GamePlaySceneDressUp3>();
-  EXPECT_EQ(boy->dressed[DressUpScene::kCaps][0].sprite->name(), "cap");
-  EXPECT_EQ(boy->character->findDescendant("hairCatcher"), nullptr);
+  frames(2);
+  dress(boy, DressUpScene::kCaps, 2);
+  frames(16);
+  EXPECT_EQ(image(sprite("cap")), "dressUp3/caps/2.png");
+  EXPECT_EQ(node("girl1ForDress")->findDescendant("hairCatcher"), nullptr);
   restart();
   auto* girl = start<GamePlaySceneDressUp2>();
-  EXPECT_EQ(girl->dressed[DressUpScene::kCaps][0].sprite->name(), "hairCatcher");
-  EXPECT_EQ(girl->character->findDescendant("cap"), nullptr);
+  frames(2);
+  dress(girl, DressUpScene::kCaps, 2);
+  frames(16);
+  EXPECT_EQ(image(sprite("hairCatcher")), "dressUp2/caps/2.png");
+  EXPECT_EQ(node("girl1ForDress")->findDescendant("cap"), nullptr);
 }
 
 TEST_F(DressUpTest, ArrivalVoicesFollowTheVariant) {
@@ -253,16 +270,17 @@ TEST_F(DressUpTest, OnePulseAtATimeOnTheRootButtons) {
     dress(layer, DressUpScene::kCaps, round + 1);
     frames(16);
   }
-  for (eng::Node* node : layer->pulseNodes) {
-    EXPECT_EQ(node->numberOfRunningActions(), 1) << node->name();
-    EXPECT_EQ(node->parent(), layer->root);
+  eng::Node* pulsing[] = {sceneRoot()->getChildByName("btn0"), sceneRoot()->getChildByName("btn1")};
+  for (eng::Node* pulse : pulsing) {
+    ASSERT_NE(pulse, nullptr);
+    EXPECT_EQ(pulse->numberOfRunningActions(), 1) << pulse->name();
   }
   // The pulse runs 0.5 s up to 0.6, 0.5 s back to 0.5, then rests 3 s.
   dress(layer, DressUpScene::kDresses, 1);
   frames(31);
-  EXPECT_NEAR(layer->pulseNodes[0]->scaleX(), 0.5f, 0.02f);
+  EXPECT_NEAR(pulsing[0]->scaleX(), 0.5f, 0.02f);
   frames(60);
-  EXPECT_NEAR(layer->pulseNodes[0]->scaleX(), 0.5f, 1e-4f);
+  EXPECT_NEAR(pulsing[0]->scaleX(), 0.5f, 1e-4f);
 }
 
 TEST_F(DressUpTest, NextStoresEnableCakeMakingAsTheVariantSaysAndGoesToTheMarket) {
@@ -285,7 +303,7 @@ TEST_F(DressUpTest, NextStoresEnableCakeMakingAsTheVariantSaysAndGoesToTheMarket
     eng::director().runWithScene(scene);
     frames(2);
     mark();
-    tap(layer, layer->frame.next);
+    tap(layer, node("next"));
     EXPECT_EQ(eng::store().getBool(keys::enableCakeMaking, !c.enableCakeMaking), c.enableCakeMaking);
     std::vector<std::string> scenes;
     for (const eng::Event& e : events())
@@ -309,15 +327,11 @@ TEST_F(DressUpTest, TheSceneStacksItsPiecesAtTheirZOrders) {
     int z;
   };
   const Piece pieces[] = {
-      {layer->root, 1},
-      {layer->icons[DressUpScene::kCaps][5], 2},
-      {layer->frame.home, 1},
-      {layer->frame.camera, 1},
-      {layer->frame.next, 1},
-      {layer->frame.photoBorder, 5},
-      {layer->frame.photoCard, 5},
-      {layer->frame.explosion, 5},
-      {layer->frame.touchBurst, 6},
+      {sceneRoot(), 1},        {icon(DressUpScene::kCaps, 6), 2},
+      {node("home"), 1},       {node("camera"), 1},
+      {node("next"), 1},       {node("photoBorder"), 5},
+      {node("photoCard"), 5},  {node("explosion"), 5},
+      {node("touchBurst"), 6},
   };
   for (const Piece& piece : pieces) {
     EXPECT_EQ(piece.node->parent(), layer) << piece.node->name();
@@ -344,12 +358,13 @@ TEST_F(DressUpTest, EveryVariantTitlesItsPopupWhenItEnters) {
   for (auto make : makers) {
     restart();
     DressUpScene* layer = make();
-    ASSERT_NE(layer->frame.popupText, nullptr);
-    layer->frame.popupText->setTexture("popUp/popBg.png");
+    ASSERT_NE(layer->activityFrame().popupText, nullptr);
+    layer->activityFrame().popupText->setTexture("popUp/popBg.png");
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(layer);
     eng::director().runWithScene(scene);
-    EXPECT_EQ(layer->frame.popupText->texture()->file(), "popUp/3.png") << layer->variant.sceneFile;
+    EXPECT_EQ(layer->activityFrame().popupText->texture()->file(), "popUp/3.png")
+        << layer->variantShown().sceneFile;
   }
 }
 
@@ -360,10 +375,10 @@ TEST_F(DressUpTest, ASecondPhotoShowsTheNewPictureNotTheCachedOne) {
   eng::director().setRenderer(renderer.get());
   auto* layer = start<GamePlaySceneDressUp>();
   frames(2);
-  eng::Sprite* card = layer->frame.photoCard;
+  eng::Sprite* card = sprite("photoCard");
   dress(layer, DressUpScene::kCaps, 1);
   frames(16);
-  tap(layer, layer->frame.camera);
+  tap(layer, node("camera"));
   frames(2);
   ASSERT_EQ(card->position(), eng::Vec2(480, 320));
   eng::Texture* first = card->texture();
@@ -373,7 +388,7 @@ TEST_F(DressUpTest, ASecondPhotoShowsTheNewPictureNotTheCachedOne) {
 
   dress(layer, DressUpScene::kDresses, 2);
   frames(16);
-  tap(layer, layer->frame.camera);
+  tap(layer, node("camera"));
   frames(2);
   EXPECT_NE(card->texture(), first);
   EXPECT_EQ(card->texture()->file(), first->file());
@@ -384,21 +399,21 @@ TEST_F(DressUpTest, ASecondPhotoShowsTheNewPictureNotTheCachedOne) {
 TEST_F(DressUpTest, AFailedCaptureRestoresTheSceneAndLeavesTheCardParked) {
   auto* layer = start<GamePlaySceneDressUp>();  // no renderer: the capture fails
   frames(2);
-  tap(layer, layer->frame.camera);  // before any item: nothing
+  tap(layer, node("camera"));  // before any item: nothing
   frames(2);
   EXPECT_TRUE(texts(eng::Ev::Capture).empty());
   dress(layer, DressUpScene::kTrousers, 4);
   frames(16);
-  tap(layer, layer->frame.camera);
-  EXPECT_FALSE(layer->girlBtns->isVisible());
-  EXPECT_TRUE(layer->frame.photoBorder->isVisible());
+  tap(layer, node("camera"));
+  EXPECT_FALSE(node("girlBtns")->isVisible());
+  EXPECT_TRUE(node("photoBorder")->isVisible());
   frames(2);
   EXPECT_EQ(texts(eng::Ev::Capture).size(), 1u);
-  EXPECT_TRUE(layer->girlBtns->isVisible());
-  EXPECT_TRUE(layer->frame.home->isVisible());
-  EXPECT_FALSE(layer->frame.photoBorder->isVisible());
-  EXPECT_EQ(layer->frame.photoCard->position(), eng::Vec2(480, -400));
-  EXPECT_FALSE(layer->frame.cameraEnabled);
+  EXPECT_TRUE(node("girlBtns")->isVisible());
+  EXPECT_TRUE(node("home")->isVisible());
+  EXPECT_FALSE(node("photoBorder")->isVisible());
+  EXPECT_EQ(node("photoCard")->position(), eng::Vec2(480, -400));
+  EXPECT_FALSE(layer->cameraArmed());
   EXPECT_TRUE(eng::store().getBool(keys::touchState, false));
 }
 
@@ -408,12 +423,12 @@ TEST_F(DressUpTest, MissingSceneFilesAreLoggedAndThePlayGoesOn) {
   eng::files().setAssetsRoot(::testing::TempDir() + "no-such-assets");
   auto* layer = start<GamePlaySceneDressUp4>();
   frames(2);
-  tap(layer, layer->categoryButtons[DressUpScene::kDresses]);
-  tap(layer, layer->icons[DressUpScene::kDresses][0]);
+  tap(layer, categoryButton(DressUpScene::kDresses));
+  tap(layer, icon(DressUpScene::kDresses, 1));
   frames(16);
-  tap(layer, layer->frame.camera);
+  tap(layer, node("camera"));
   frames(3);
-  tap(layer, layer->frame.photoCard->getChildByName("save"));
+  tap(layer, node("photoCard")->getChildByName("save"));
   frames(30);
   std::vector<std::string> logs = texts(eng::Ev::Log);
   auto logged = [&logs](const std::string& part) {
@@ -424,7 +439,7 @@ TEST_F(DressUpTest, MissingSceneFilesAreLoggedAndThePlayGoesOn) {
   EXPECT_TRUE(logged("dressUp4.csb"));
   EXPECT_TRUE(logged("boy2ForDress.csb"));
   EXPECT_TRUE(logged("\"girl1ForDress\""));
-  tap(layer, layer->frame.next);
+  tap(layer, node("next"));
   frames(20);
   EXPECT_EQ(eng::store().getBool(keys::enableCakeMaking, true), false);
 }

@@ -18,10 +18,10 @@ class FrontExit : public FrontTest {
  protected:
   mainAd* overlay(bool onMain = false) {
     eng::store().setBool(keys::isOnMain, onMain);
-    MainMenu* menu = run<MainMenu>();
+    run<MainMenu>();
     wait(0.2);
     mark();
-    return menu->overlay;
+    return runningOverlay();
   }
   bool locked() { return !eng::store().getBool(keys::touchState, true); }
 };
@@ -35,7 +35,7 @@ TEST_F(FrontExit, BackKeyOpensAndClosesTheDialogAndHidesTheBannerWhereItBelongs)
     SCOPED_TRACE(testing::Message() << "onMain " << c.onMain << " onLoading " << c.onLoading);
     mainAd* o = overlay(c.onMain);
     backKey();
-    EXPECT_TRUE(o->exitShown);
+    EXPECT_TRUE(o->view().exitShown);
     EXPECT_TRUE(saw("anim exitRoot exitIn"));
     EXPECT_EQ(count(sent("hideAd")), 1);
     EXPECT_TRUE(locked());
@@ -45,7 +45,7 @@ TEST_F(FrontExit, BackKeyOpensAndClosesTheDialogAndHidesTheBannerWhereItBelongs)
     eng::store().setBool(keys::isOnLoading, c.onLoading);
     mark();
     backKey();
-    EXPECT_FALSE(o->exitShown);
+    EXPECT_FALSE(o->view().exitShown);
     EXPECT_TRUE(saw("anim exitRoot exitOut"));
     EXPECT_EQ(saw(sent("hideAd")), c.hideOnClose);
     EXPECT_TRUE(saw("store isAdShowing=false"));
@@ -62,8 +62,8 @@ TEST_F(FrontExit, NoClosesTheDialogAndYesEndsTheDirector) {
   mainAd* o = overlay();
   backKey();
   wait(0.6);  // "exitIn" has brought the panel in
-  tap(o->exitNo);
-  EXPECT_FALSE(o->exitShown);
+  tap(part(o, "no"));
+  EXPECT_FALSE(o->view().exitShown);
   EXPECT_TRUE(saw("anim exitRoot exitOut"));
   wait(0.6);
   EXPECT_FALSE(locked());
@@ -72,28 +72,28 @@ TEST_F(FrontExit, NoClosesTheDialogAndYesEndsTheDirector) {
 
   backKey();
   wait(0.6);
-  tap(o->exitYes);
+  tap(part(o, "yes"));
   EXPECT_TRUE(eng::director().hasEnded());
   EXPECT_TRUE(saw("exit"));
 }
 
 TEST_F(FrontExit, PrivacyButtonTwiceOpensTheModalOnce) {
   mainAd* o = overlay();
-  ASSERT_TRUE(o->privacyButton->isVisible());
-  tap(o->privacyButton);
-  tap(o->privacyButton);
+  ASSERT_TRUE(part(o, "privacyBtn")->isVisible());
+  tap(part(o, "privacyBtn"));
+  tap(part(o, "privacyBtn"));
   EXPECT_EQ(count("anim adRoot policyInComing"), 1);
-  EXPECT_TRUE(o->policyShown);
-  EXPECT_TRUE(o->policyText->isVisible());
+  EXPECT_TRUE(o->view().policyShown);
+  EXPECT_TRUE(part(o, "link")->isVisible());
   EXPECT_TRUE(eng::store().getBool(keys::isAdShowing, false));
   wait(0.6);
   EXPECT_FALSE(locked());
 
   mark();
-  tap(o->policyOk);
+  tap(part(o, "btnOk"));
   EXPECT_TRUE(saw("anim adRoot policyOutGoing"));
-  EXPECT_FALSE(o->policyShown);
-  EXPECT_FALSE(o->policyText->isVisible());
+  EXPECT_FALSE(o->view().policyShown);
+  EXPECT_FALSE(part(o, "link")->isVisible());
   wait(0.6);
   EXPECT_FALSE(eng::store().getBool(keys::isAdShowing, true));
   EXPECT_FALSE(locked());
@@ -101,36 +101,37 @@ TEST_F(FrontExit, PrivacyButtonTwiceOpensTheModalOnce) {
 
 TEST_F(FrontExit, BackKeyWithThePrivacyModalOpenClosesItAndOpensTheDialog) {
   mainAd* o = overlay();
-  tap(o->privacyButton);
+  tap(part(o, "privacyBtn"));
   wait(0.6);
   mark();
   backKey();
-  EXPECT_FALSE(o->policyShown);
-  EXPECT_FALSE(o->policyText->isVisible());
-  EXPECT_TRUE(o->exitShown);
+  EXPECT_FALSE(o->view().policyShown);
+  EXPECT_FALSE(part(o, "link")->isVisible());
+  EXPECT_TRUE(o->view().exitShown);
   EXPECT_TRUE(saw("anim exitRoot exitIn"));
   EXPECT_TRUE(saw(sent("hideAd")));
   frames(3);
-  eng::Vec2 sliding = o->policyModal->position();
+  eng::Vec2 sliding = part(o, "modal")->position();
   wait(0.6);
   EXPECT_FALSE(locked());  // the modal's closing unlocks although the dialog is open
-  EXPECT_TRUE(o->exitShown);
-  EXPECT_LT(o->policyModal->position().y, sliding.y);  // an open modal slides out
+  EXPECT_TRUE(o->view().exitShown);
+  EXPECT_LT(part(o, "modal")->position().y, sliding.y);  // an open modal slides out
 }
 
 TEST_F(FrontExit, ClosedPrivacyModalStaysOutOfSightWhileTheDialogOpens) {
   mainAd* o = overlay();
-  eng::Vec2 closed = o->policyModal->position();
+  eng::Vec2 closed = part(o, "modal")->position();
   for (int press = 0; press < 3; ++press) {
     backKey();
     for (int frame = 0; frame < 15; ++frame) {
-      EXPECT_FLOAT_EQ(o->policyModal->position().x, closed.x);
-      EXPECT_FLOAT_EQ(o->policyModal->position().y, closed.y) << "press " << press << " frame " << frame;
+      EXPECT_FLOAT_EQ(part(o, "modal")->position().x, closed.x);
+      EXPECT_FLOAT_EQ(part(o, "modal")->position().y, closed.y) << "press " << press << " frame " << frame;
       frames(1);
     }
   }
-  // Each opening plays it, and so does the second press: the first opening has hidden the privacy button.
-  EXPECT_EQ(count("anim adRoot policyOutGoing"), 3);
+  // Each opening plays it; the closing press finds the privacy button hidden by the opening, but no modal
+  // open, so it closes none.
+  EXPECT_EQ(count("anim adRoot policyOutGoing"), 2);
 }
 
 TEST_F(FrontExit, BackKeyOutsideTheMainMenuDoesNothing) {
@@ -151,18 +152,18 @@ TEST_F(FrontExit, OverlayBuiltWithBothPromotionImagesReadyHoldsEveryTouchForFour
     eng::store().setBool(keys::downloadThumbImageComplete, true);
     eng::store().setBool(keys::downloadExitImageComplete, exitImageReady);
     mainAd* o = overlay();
-    EXPECT_TRUE(o->promoPanel->isVisible());
-    EXPECT_NE(o->exitRoot, nullptr);
+    EXPECT_TRUE(part(o, "ad")->isVisible());
+    EXPECT_NE(o->findDescendant("yes"), nullptr);  // the dialog is built
     EXPECT_TRUE(locked());
-    tap(o->privacyButton);
-    EXPECT_FALSE(o->policyShown);
+    tap(part(o, "privacyBtn"));
+    EXPECT_FALSE(o->view().policyShown);
     wait(3.5);
-    tap(o->privacyButton);
-    EXPECT_FALSE(o->policyShown);
+    tap(part(o, "privacyBtn"));
+    EXPECT_FALSE(o->view().policyShown);
     wait(0.4);
     EXPECT_FALSE(locked());
-    tap(o->privacyButton);
-    EXPECT_TRUE(o->policyShown);
+    tap(part(o, "privacyBtn"));
+    EXPECT_TRUE(o->view().policyShown);
     restart();
     eng::store().clearForTests();
   }

@@ -39,12 +39,10 @@ class FrontOverlay : public front_testing::FrontTest {
     for (const char* key : {keys::downloadAdImageComplete, keys::downloadThumbImageComplete})
       store.setBool(key, panelImages);
     store.setBool(keys::downloadExitImageComplete, exitImages);
-    eng::Scene* scene = MainMenu::createScene();
-    eng::director().runWithScene(scene);
-    mainAd* overlay = static_cast<MainMenu*>(scene->children().at(0))->overlay;
+    eng::director().runWithScene(MainMenu::createScene());
     eng::httpWaitIdle();
     wait(0.1);
-    return overlay;
+    return runningOverlay();
   }
   // The store links opened, in order.
   std::vector<std::string> urls() const { return texts(eng::Ev::Url); }
@@ -77,10 +75,9 @@ TEST_F(FrontOverlay, PanelAndStripOpenOnlyIdsTheServiceGaveValidly) {
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(server.requests().size(), 1u);
     wait(4.2);  // the overlay holds every touch for 4 s after a build with the images ready
-    ASSERT_NE(overlay->newAppsImage, nullptr);
-    EXPECT_EQ(overlay->newAppsImage->textureRect().origin.x != 0 ||
-                  overlay->newAppsImage->textureRect().origin.y != 0,
-              c.stripCycles);
+    auto* strip = dynamic_cast<eng::Sprite*>(part(overlay, "newAppImages"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->textureRect().origin.x != 0 || strip->textureRect().origin.y != 0, c.stripCycles);
     tap(kPanelAt);
     wait(0.6);
     tap(kStripAt);
@@ -96,20 +93,42 @@ TEST_F(FrontOverlay, ExitThumbnailOpensOneOfItsTwoApps) {
   ASSERT_TRUE(server.ok());
   promo::addresses().exitPromotion = server.url("/exit");
   mainAd* overlay = buildMenu(false, true);
-  ASSERT_NE(overlay->exitThumbA, nullptr);
-  ASSERT_NE(overlay->exitThumbB, nullptr);
-  ASSERT_NE(overlay->exitPromo, nullptr);
+  auto* thumbA = dynamic_cast<eng::Sprite*>(part(overlay, "exitThumbA"));
+  ASSERT_NE(thumbA, nullptr);
+  ASSERT_NE(part(overlay, "exitThumbB"), nullptr);
+  ASSERT_NE(part(overlay, "exitPromo"), nullptr);
   eng::director().dispatcher().dispatchKey(eng::KeyCode::Back, true);
   eng::director().dispatcher().dispatchKey(eng::KeyCode::Back, false);
   wait(0.6);
-  ASSERT_TRUE(overlay->exitShown);
-  int row = overlay->exitPromoChoice;
-  EXPECT_EQ(overlay->exitThumbA->textureRect().origin.y, 200.0f * row);
-  tap(overlay->exitThumbA->worldBoundingBox().center());
+  ASSERT_TRUE(overlay->view().exitShown);
+  int row = overlay->view().exitPromoChoice;
+  EXPECT_EQ(thumbA->textureRect().origin.y, 200.0f * row);
+  tap(thumbA);
   EXPECT_TRUE(urls().empty());  // the link opens once the dialog has gone
   wait(0.6);
   EXPECT_EQ(urls(), std::vector<std::string>{"market://details?id=com.p.a" + std::to_string(row)});
-  EXPECT_FALSE(overlay->exitShown);
+  EXPECT_FALSE(overlay->view().exitShown);
+}
+
+// Back, "no", back, then a tap on the exit promotion picture (over the play button): its store link opens
+// and the dialog closes, but the tap does not go on to the main menu beneath.
+TEST_F(FrontOverlay, ATapOnTheExitPromotionStaysInTheDialog) {
+  LoopbackServer server(200, R"({"exitPromoApp":"com.p.bake"})");
+  ASSERT_TRUE(server.ok());
+  promo::addresses().exitPromotion = server.url("/exit");
+  buildMenu(false, true);
+  backKey();
+  wait(0.6);
+  tap("no");
+  wait(0.6);
+  backKey();
+  wait(0.6);
+  mark();
+  tap("exitPromo");
+  wait(0.6);
+  EXPECT_EQ(urls(), std::vector<std::string>{"market://details?id=com.p.bake"});
+  EXPECT_FALSE(saw(front_testing::sent("showAd")));
+  EXPECT_EQ(running(), "MainMenu");
 }
 
 TEST_F(FrontOverlay, ExitDialogIsBuiltEvenWhenTheExitServiceFails) {
@@ -119,11 +138,11 @@ TEST_F(FrontOverlay, ExitDialogIsBuiltEvenWhenTheExitServiceFails) {
     ASSERT_TRUE(server.ok());
     promo::addresses().exitPromotion = server.url("/exit");
     mainAd* overlay = buildMenu(false, true);
-    ASSERT_NE(overlay->exitRoot, nullptr);
-    EXPECT_EQ(overlay->exitThumbA, nullptr);
-    EXPECT_FALSE(overlay->touchBlocked);
+    ASSERT_NE(overlay->findDescendant("yes"), nullptr);  // the dialog is built
+    EXPECT_EQ(overlay->findDescendant("exitThumbA"), nullptr);
+    EXPECT_FALSE(overlay->view().touchBlocked);
     eng::director().dispatcher().dispatchKey(eng::KeyCode::Back, false);
-    EXPECT_TRUE(overlay->exitShown);
+    EXPECT_TRUE(overlay->view().exitShown);
     eng::director().reset();
     eng::director().setAnimationInterval(1.0f / 30);
   }

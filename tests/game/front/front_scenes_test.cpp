@@ -8,7 +8,6 @@
 #include "engine/widgets.h"
 #include "front_testing.h"
 #include "scenes/front/MainMenu.h"
-#include "scenes/front/Splash.h"
 
 namespace {
 
@@ -25,10 +24,6 @@ class FrontLaunch : public FrontTest {
   void launch() {
     android_app_init();
     appDelegate()->applicationDidFinishLaunching();
-  }
-  template <class T>
-  T* layer() {
-    return static_cast<T*>(eng::director().runningScene()->children().at(0));
   }
 };
 
@@ -67,8 +62,8 @@ TEST_F(FrontLaunch, SplashResetsThePromotionDataAndStepsItsBarToTheMainMenu) {
   EXPECT_EQ(writes, splashWrites);
 
   // One step of 1.5 % at once and one every 0.1 s and a frame after it.
-  Splash* splash = layer<Splash>();
-  ASSERT_NE(splash->loadingBarTop, nullptr);
+  auto* bar = nodeAs<eng::LoadingBar>("LoadingBar_0");
+  ASSERT_NE(bar, nullptr);
   struct Step {
     int after;  // frames since the splash was built
     float percent;
@@ -78,7 +73,7 @@ TEST_F(FrontLaunch, SplashResetsThePromotionDataAndStepsItsBarToTheMainMenu) {
   long built = eng::director().frames();
   for (const Step& s : steps) {
     frames(static_cast<int>(s.after - (eng::director().frames() - built)));
-    EXPECT_FLOAT_EQ(splash->loadingBarTop->percent(), s.percent) << s.after;
+    EXPECT_FLOAT_EQ(bar->percent(), s.percent) << s.after;
   }
   frames(link - 1);
   EXPECT_EQ(running(), "Splash");
@@ -97,11 +92,12 @@ TEST_F(FrontLaunch, SplashEndsFromAnOddStartValue) {
   launch();
   frames(13);
   ASSERT_EQ(running(), "Splash");
-  Splash* splash = layer<Splash>();
-  splash->loadingBarTop->setPercent(1.2f);  // 66 more steps: the 66th reaches 100.2, clamped to 100
+  auto* bar = nodeAs<eng::LoadingBar>("LoadingBar_0");
+  ASSERT_NE(bar, nullptr);
+  bar->setPercent(1.2f);  // 66 more steps: the 66th reaches 100.2, clamped to 100
   frames(65 * kLoadingStepFrames);
   EXPECT_EQ(running(), "Splash");
-  EXPECT_NEAR(splash->loadingBarTop->percent(), 98.7f, 1e-3);
+  EXPECT_NEAR(bar->percent(), 98.7f, 1e-3);
   frames(kLoadingStepFrames);
   EXPECT_EQ(running(), "MainMenu");
 }
@@ -144,29 +140,29 @@ TEST_F(FrontMainMenu, IntroAndGirlLoopRunAtTheirTimes) {
 }
 
 TEST_F(FrontMainMenu, TitleAnswersATapOnlyOnceTheIntroHasEnded) {
-  MainMenu* m = menu();
+  menu();
   wait(2);
   mark();
-  tap(m->titleNode);
+  tap("title");
   EXPECT_FALSE(saw("effect welcome.mp3"));
   wait(1.2);
   mark();
-  tap(m->titleNode);
+  tap("title");
   EXPECT_EQ(lines(),
             (std::vector<std::string>{"pause title 70", "effect welcome.mp3", "anim title onTouch"}));
   mark();
-  tap(m->titleNode);  // the reaction is still running
+  tap("title");  // the reaction is still running
   wait(1.4);
-  tap(m->titleNode);
+  tap("title");
   EXPECT_EQ(count("anim title onTouch"), 1);
   EXPECT_EQ(count("effect welcome.mp3"), 1);
 }
 
 TEST_F(FrontMainMenu, MoreGamesOpensTheStoreAndTheMenuGoesOn) {
-  MainMenu* m = menu();
+  menu();
   wait(0.5);
   mark();
-  tap(m->moreGamesButton);
+  tap("moreFun");
   EXPECT_EQ(lines(), (std::vector<std::string>{"stop-effects", "effect sounds/selection.mp3",
                                                "url market://search?q=pub:Pebblewick"}));
   wait(1.0);
@@ -175,10 +171,11 @@ TEST_F(FrontMainMenu, MoreGamesOpensTheStoreAndTheMenuGoesOn) {
 }
 
 TEST_F(FrontMainMenu, PlayRunsItsTenStepsInOrderAndOnlyOnce) {
-  MainMenu* m = menu();
+  menu();
   wait(0.5);
   mark();
-  tap(m->playButton);
+  eng::Vec2 play = point("playBtn");
+  tap(play);
   const std::vector<std::string> expected = {
       "stop-effects",
       "effect sounds/selection.mp3",
@@ -197,13 +194,13 @@ TEST_F(FrontMainMenu, PlayRunsItsTenStepsInOrderAndOnlyOnce) {
             expected);
   EXPECT_EQ(got.at(expected.size()), "store touchState=true");  // the selection's base chain
   EXPECT_TRUE(saw("scene GamePlaySceneSelection"));
-  tap(m->playButton);  // during the fade: every listener is gone
+  tap(play);  // during the fade: every listener is gone
   EXPECT_EQ(count(sent("showAd")), 1);
   EXPECT_EQ(count("scene GamePlaySceneSelection"), 1);
 }
 
 TEST_F(FrontMainMenu, TapsAreIgnoredWhileTheLockIsOffOrThePrivacyWindowIsOpen) {
-  MainMenu* m = menu();
+  menu();
   wait(0.5);
   struct Case {
     const char* key;
@@ -212,13 +209,13 @@ TEST_F(FrontMainMenu, TapsAreIgnoredWhileTheLockIsOffOrThePrivacyWindowIsOpen) {
   for (const Case& c : {Case{keys::isAdShowing, true}, Case{keys::touchState, false}}) {
     eng::store().setBool(c.key, c.value);
     mark();
-    tap(m->playButton);
-    tap(m->moreGamesButton);
+    tap("playBtn");
+    tap("moreFun");
     EXPECT_FALSE(saw(sent("showAd"))) << c.key;
     EXPECT_FALSE(saw("url market://search?q=pub:Pebblewick")) << c.key;
     eng::store().setBool(c.key, !c.value);
   }
-  tap(m->playButton);
+  tap("playBtn");
   EXPECT_TRUE(saw(sent("showAd")));
 }
 
@@ -226,10 +223,8 @@ TEST_F(FrontMainMenu, BackdropPaintsTheBannerStripBlack) {
   eng::store().setBool(keys::scaleY, true);
   eng::store().setInt(keys::adData, 64);
   MainMenu* m = menu();
-  ASSERT_NE(m->bannerBackdrop, nullptr);
-  EXPECT_EQ(m->bannerBackdrop->name(), "bannerBackdrop");
   EXPECT_FLOAT_EQ(m->scaleY(), 0.9f);
-  eng::Rect box = m->bannerBackdrop->worldBoundingBox();
+  eng::Rect box = node("bannerBackdrop")->worldBoundingBox();
   EXPECT_NEAR(box.origin.y, 576, 0.01);  // the top of the squeezed design area
   EXPECT_GE(box.size.width, 960);
   EXPECT_GE(box.origin.y + box.size.height, 640);

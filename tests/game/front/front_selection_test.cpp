@@ -44,24 +44,24 @@ class FrontSelection : public FrontTest {
 };
 
 TEST_F(FrontSelection, BoardsAnswerOnlyOnceThePanelIsArmed) {
-  GamePlaySceneSelection* s = selection();
+  selection();
   wait(0.5);
   mark();
-  tap(s->boards[2]);
+  tap("board3");
   EXPECT_FALSE(chosen(keys::selecGirl1));
   EXPECT_FALSE(saw("effect sounds/selection.mp3"));
   wait(0.6);
   EXPECT_TRUE(saw("anim selectionRoot charSelection"));
-  EXPECT_TRUE(s->boards[2]->isVisible());
+  EXPECT_TRUE(node("board3")->isVisible());
   mark();
-  tap(s->boards[2]);
+  tap("board3");
   EXPECT_EQ(lines(), (std::vector<std::string>{"stop-effects", "effect sounds/selection.mp3",
                                                "pause selectionRoot 0", "store selecGirl1=false"}));
-  EXPECT_FALSE(s->boards[2]->isVisible());
+  EXPECT_FALSE(node("board3")->isVisible());
   for (const char* key : {keys::selecBoy1, keys::selecBoy2, keys::selecGirl2})
     EXPECT_FALSE(chosen(key)) << key;
   mark();
-  tap(s->boards[1]);  // the panel has closed: no second choice
+  tap("board2");  // the panel has closed: no second choice
   EXPECT_FALSE(chosen(keys::selecBoy2));
   EXPECT_TRUE(lines().empty());
 }
@@ -71,11 +71,11 @@ TEST_F(FrontSelection, DressUpOpensTheChosenCharactersScene) {
                                &GamePlaySceneDressUp::createScene, &GamePlaySceneDressUp2::createScene};
   for (int board = 0; board < 4; ++board) {
     SCOPED_TRACE(board);
-    GamePlaySceneSelection* s = selection();
+    selection();
     wait(1.1);
-    tap(s->boards[board]);
+    tap("board" + std::to_string(board + 1));
     mark();
-    tap(s->dressUpButton);
+    tap("dressup_btn");
     // The interstitial is asked for once the next scene has been handed over.
     std::vector<std::string> got = lines();
     auto scene = std::find(got.begin(), got.end(), sceneOf(scenes[board]));
@@ -87,43 +87,45 @@ TEST_F(FrontSelection, DressUpOpensTheChosenCharactersScene) {
 }
 
 TEST_F(FrontSelection, DressUpWithoutACharacterReopensThePanel) {
-  GamePlaySceneSelection* s = selection();
+  selection();
   wait(1.1);
-  tap(s->panelClose);
-  EXPECT_FALSE(s->panelCloseArmed);
-  EXPECT_FALSE(s->boards[0]->isVisible());
+  tap("cross");
   mark();
-  tap(s->dressUpButton);
+  tap("cross");  // the closed panel's cross is disarmed
+  EXPECT_TRUE(lines().empty());
+  EXPECT_FALSE(node("board1")->isVisible());
+  mark();
+  tap("dressup_btn");
   EXPECT_EQ(lines(),
             (std::vector<std::string>{"effect sounds/selection.mp3", "anim selectionRoot charSelection"}));
   EXPECT_EQ(running(), "GamePlaySceneSelection");
   wait(0.2);
-  tap(s->boards[3]);
+  tap("board4");
   EXPECT_TRUE(chosen(keys::selecGirl2));
-  tap(s->dressUpButton);
+  tap("dressup_btn");
   EXPECT_TRUE(saw(sceneOf(&GamePlaySceneDressUp2::createScene)));
 }
 
 TEST_F(FrontSelection, ActivityButtonsOpenTheirScenes) {
   struct Case {
     eng::Scene* (*scene)();
-    eng::Node* GamePlaySceneSelection::*button;
+    const char* button;
     bool interstitial;
   };
   const Case cases[] = {
-      {&GamePlaySceneShopping::createScene, &GamePlaySceneSelection::marketButton, true},
-      {&GamePlaySceneCakeMaking::createScene, &GamePlaySceneSelection::cakeButton, true},
-      {&GamePlayScenePuzzle::createScene, &GamePlaySceneSelection::cafeButton, true},
-      {&GamePlayScenePayment::createScene, &GamePlaySceneSelection::cashButton, false},
-      {&MainMenu::createScene, &GamePlaySceneSelection::homeButton, false},
+      {&GamePlaySceneShopping::createScene, "fruit_btn", true},
+      {&GamePlaySceneCakeMaking::createScene, "cake_btn", true},
+      {&GamePlayScenePuzzle::createScene, "cafy_btn", true},
+      {&GamePlayScenePayment::createScene, "cash_btn", false},
+      {&MainMenu::createScene, "home", false},
   };
   for (const Case& c : cases) {
     std::string expected = sceneOf(c.scene);
     SCOPED_TRACE(expected);
-    GamePlaySceneSelection* s = selection();
+    selection();
     wait(0.2);
     mark();
-    tap(s->*c.button);
+    tap(c.button);
     EXPECT_TRUE(saw(expected));
     EXPECT_EQ(saw(kInterstitial), c.interstitial);
     wait(0.6);
@@ -134,16 +136,15 @@ TEST_F(FrontSelection, ActivityButtonsOpenTheirScenes) {
 
 TEST_F(FrontSelection, LockedCashCounterOffersTheVideoOnceThenOpens) {
   GamePlaySceneSelection* s = selection(false);
-  ASSERT_NE(s->cashLock, nullptr);
-  EXPECT_EQ(s->cashLock->name(), "cashLock");
-  EXPECT_TRUE(s->cashLock->isVisible());
+  ASSERT_NE(s->findDescendant("cashLock"), nullptr);
+  EXPECT_TRUE(node("cashLock")->isVisible());
   EXPECT_TRUE(s->isScheduled("collectDataKey"));
   wait(0.2);
   mark();
-  tap(s->cashButton);
+  tap("cash_btn");
   EXPECT_EQ(lines(), (std::vector<std::string>{"store unityAdHaveSceen=true", sent("callUnityAd10")}));
   EXPECT_EQ(running(), "GamePlaySceneSelection");
-  tap(s->cashButton);
+  tap("cash_btn");
   EXPECT_EQ(count(sent("callUnityAd10")), 1);
   EXPECT_TRUE(saw(sceneOf(&GamePlayScenePayment::createScene)));
 }
@@ -155,11 +156,10 @@ TEST_F(FrontSelection, WatchedVideoRemovesTheLockWithinAPoll) {
       R"({"calling_method_name":"returnFromUnity","calling_method_params":{"bundleid":"10"}})";
   handleIncomingMessage(text, sizeof text - 1);
   frames(6);  // 0.2 s
-  EXPECT_FALSE(s->cashLock->isVisible());
+  EXPECT_FALSE(node("cashLock")->isVisible());
   EXPECT_FALSE(s->isScheduled("collectDataKey"));
-  EXPECT_TRUE(s->videoWatched);
   mark();
-  tap(s->cashButton);
+  tap("cash_btn");
   EXPECT_FALSE(saw(sent("callUnityAd10")));
   EXPECT_TRUE(saw(sceneOf(&GamePlayScenePayment::createScene)));
 }
@@ -172,15 +172,16 @@ TEST_F(FrontSelection, NoLockOnceTheVideoWasOfferedThisRunOrWatchedEver) {
     eng::store().setBool(keys::video10Viewed, c.watched);
     GamePlaySceneSelection* s = selection(c.offered);
     if (c.watched) {
-      ASSERT_NE(s->cashLock, nullptr);  // hidden by the first poll, which runs before the timer is set
-      EXPECT_FALSE(s->cashLock->isVisible());
+      ASSERT_NE(s->findDescendant("cashLock"),
+                nullptr);  // hidden by the first poll, which runs before the timer is set
+      EXPECT_FALSE(node("cashLock")->isVisible());
       frames(6);
       EXPECT_FALSE(s->isScheduled("collectDataKey"));
     } else {
-      EXPECT_EQ(s->cashLock, nullptr);
+      EXPECT_EQ(s->findDescendant("cashLock"), nullptr);
     }
     mark();
-    tap(s->cashButton);
+    tap("cash_btn");
     EXPECT_TRUE(saw(sceneOf(&GamePlayScenePayment::createScene)));
     EXPECT_FALSE(saw(sent("callUnityAd10")));
     restart();
@@ -188,16 +189,17 @@ TEST_F(FrontSelection, NoLockOnceTheVideoWasOfferedThisRunOrWatchedEver) {
 }
 
 TEST_F(FrontSelection, SparkleFollowsTheFinger) {
-  GamePlaySceneSelection* s = selection();
-  ASSERT_EQ(s->touchSparkle->name(), "touchSparkle");
-  EXPECT_FALSE(s->touchSparkle->isActive());
+  selection();
+  auto* sparkle = nodeAs<eng::ParticleSystem>("touchSparkle");
+  ASSERT_NE(sparkle, nullptr);
+  EXPECT_FALSE(sparkle->isActive());
   touch(eng::TouchPhase::Began, {300, 100});
-  EXPECT_TRUE(s->touchSparkle->isActive());
-  EXPECT_FLOAT_EQ(s->touchSparkle->position().x, 300);
+  EXPECT_TRUE(sparkle->isActive());
+  EXPECT_FLOAT_EQ(sparkle->position().x, 300);
   touch(eng::TouchPhase::Moved, {320, 120});
-  EXPECT_FLOAT_EQ(s->touchSparkle->position().y, 120);
+  EXPECT_FLOAT_EQ(sparkle->position().y, 120);
   touch(eng::TouchPhase::Ended, {320, 120});
-  EXPECT_FALSE(s->touchSparkle->isActive());
+  EXPECT_FALSE(sparkle->isActive());
 }
 
 }  // namespace

@@ -12,19 +12,19 @@ class MarketPlayTest : public MarketTest, public ::testing::WithParamInterface<i
 TEST_P(MarketPlayTest, EveryStageCompletesByTouch) {
   GamePlaySceneShopping* market = start(GetParam());
   playBin();
-  EXPECT_EQ(market->binnedCount, 5);
-  EXPECT_TRUE(market->wiperEnabled);
+  EXPECT_EQ(market->binnedCount(), 5);
+  EXPECT_TRUE(market->tool(market::kWiper).enabled);
   playWebs();
   EXPECT_EQ(node("spider1")->opacity(), 0);
-  EXPECT_TRUE(market->towelEnabled);
+  EXPECT_TRUE(market->tool(market::kTowel).enabled);
   playWater();
   EXPECT_EQ(node("water1")->opacity(), 0);
   playShelves();
-  EXPECT_EQ(market->shelvedCount, 5);
+  EXPECT_EQ(market->shelvedCount(), 5);
   serveFirst();
-  EXPECT_EQ(market->firstCustomerCount, 7);
+  EXPECT_EQ(market->servedCount(0), 7);
   serveSecond();
-  EXPECT_EQ(market->secondCustomerCount, 0);
+  EXPECT_EQ(market->servedCount(1), 0);
   EXPECT_TRUE(saw("anim shopping traliMoveout2"));
   EXPECT_GT(node("next")->numberOfRunningActions(), 0);
   EXPECT_EQ(faults(), std::vector<std::string>{});

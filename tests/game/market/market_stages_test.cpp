@@ -36,6 +36,34 @@ class MarketStagesTest : public MarketTest {
     playShelves(fruitsEndingWith(lastFruit));
     return market;
   }
+  void reachBin() {
+    start();
+    waitUntil(6.9);
+  }
+  void reachShelves() {
+    toWebs();
+    playWebs();
+    playWater();
+  }
+  void catchWhileSliding(const char* item) {
+    constexpr int kPickedZ = 1;
+    eng::Vec2 home = node(item)->position();
+    eng::Vec2 away = home + eng::Vec2{-60, 40};
+    down(point(item));
+    move(away);
+    up(away);
+    frames(2);
+    down(point(item));
+    eng::Vec2 held = point(item) + eng::Vec2{3, -3};
+    move(held);
+    frames(20);
+    EXPECT_NEAR(node(item)->position().x, held.x, 0.01);
+    EXPECT_NEAR(node(item)->position().y, held.y, 0.01);
+    EXPECT_EQ(node(item)->localZOrder(), kPickedZ);
+    up(held);
+    wait(1);
+    EXPECT_EQ(node(item)->position(), home);
+  }
   bool animLooped(const std::string& node, const std::string& name) const {
     for (const auto& s : seen_)
       if (s.e.kind == eng::Ev::Anim && s.e.a == node && s.e.b == name) return s.e.flag;
@@ -49,12 +77,12 @@ TEST_F(MarketStagesTest, OpeningKeepsEveryItemDisabledUntil6833Seconds) {
   // The opening sequence is run with the scene and first stepped, taking no time, in frame 1.
   frames(204);
   down(point("fruit1"));  // frame 205, 6.8 s into the sequence
-  EXPECT_FALSE(market->binItemDragged[0]);
+  EXPECT_FALSE(market->binItem(0).dragged);
   EXPECT_FALSE(saw("effect sounds/selection.mp3"));
   up(point("fruit1"));  // frame 206: the stage opens in this frame
-  for (bool enabled : market->binItemEnabled) EXPECT_TRUE(enabled);
+  for (int n = 0; n < market::kBinItems; ++n) EXPECT_TRUE(market->binItem(n).enabled) << n;
   down(point("fruit1"));
-  EXPECT_TRUE(market->binItemDragged[0]);
+  EXPECT_TRUE(market->binItem(0).dragged);
   const std::pair<const char*, double> steps[] = {{"anim shopping dustBinCome", 4.333},
                                                   {"effect sounds/collection/speaking/start.mp3", 4.333},
                                                   {"anim girl ani1", 5.333},
@@ -68,7 +96,7 @@ TEST_F(MarketStagesTest, TwoOverlappingBinItemsFollowOneFinger) {
   node("fruit2")->setPosition(node("fruit1")->position());
   down(point("fruit1"));
   move({520, 520});
-  EXPECT_TRUE(market->binItemDragged[0] && market->binItemDragged[1]);
+  EXPECT_TRUE(market->binItem(0).dragged && market->binItem(1).dragged);
   for (const char* name : {"fruit1", "fruit2"})
     EXPECT_EQ(node(name)->position(), eng::Vec2(520, 520)) << name;
   up({520, 520});
@@ -91,7 +119,7 @@ TEST_F(MarketStagesTest, TwoFingersShareTheDraggedItems) {
   for (const char* name : {"fruit1", "fruit3"})
     EXPECT_EQ(node(name)->position(), eng::Vec2(500, 450)) << name;
   up({500, 450}, 0);
-  EXPECT_FALSE(market->binItemDragged[0] || market->binItemDragged[2]);
+  EXPECT_FALSE(market->binItem(0).dragged || market->binItem(2).dragged);
   move({300, 300}, 1);
   wait(0.5);
   EXPECT_EQ(node("fruit3")->position(), eng::Vec2(672.79f, 305.77f));
@@ -129,12 +157,12 @@ TEST_F(MarketStagesTest, WebStageEndsOnTheFirstMoveBelow21) {
     node("spider1")->setOpacity(c.spider1);
     node("spider2")->setOpacity(c.spider2);
     rubnode("wiper", "spider1", c.moves - 1, false);
-    EXPECT_TRUE(market->wiperDragged);
+    EXPECT_TRUE(market->tool(market::kWiper).dragged);
     EXPECT_EQ(node("spider1")->opacity(), 20);
     EXPECT_EQ(node("spider2")->opacity(), std::max(0, c.spider2 - (c.moves - 1)));
     mark();
     move(point("spider1"));
-    EXPECT_FALSE(market->wiperDragged || market->wiperEnabled);
+    EXPECT_FALSE(market->tool(market::kWiper).dragged || market->tool(market::kWiper).enabled);
     EXPECT_EQ(node("spider1")->opacity(), 0);
     EXPECT_EQ(node("spider2")->opacity(), 0);
     EXPECT_TRUE(saw("effect sounds/completion.mp3"));
@@ -200,20 +228,20 @@ TEST_F(MarketStagesTest, SecondCustomerOpensFourSecondsAfterTheSixthItem) {
   for (int i = 1; i <= 10 && gaveAt < 0; ++i) {
     double before = eng::director().time();  // the move is handled before the next frame
     move(from + (to - from) * (i / 10.0f));
-    if (market->firstCustomerCount == 7) gaveAt = before;
+    if (market->servedCount(0) == 7) gaveAt = before;
   }
   ASSERT_GE(gaveAt, 0);
   up(to);
   // The completion sequence, run from the give, starts its clock a frame later.
   wait(gaveAt + kFrame + 4 - 1.0 / 30 - eng::director().time());
-  EXPECT_FALSE(market->secondCustomerItemEnabled[0]);
+  EXPECT_FALSE(market->customerItem(1, 0).enabled);
   frames(1);
-  for (int k : {0, 1, 3}) EXPECT_TRUE(market->secondCustomerItemEnabled[k]) << "fr" << k + 1;
-  for (int k : {2, 4, 5}) EXPECT_FALSE(market->secondCustomerItemEnabled[k]) << "fr" << k + 1;
+  for (int k : {0, 1, 3}) EXPECT_TRUE(market->customerItem(1, k).enabled) << "fr" << k + 1;
+  for (int k : {2, 4, 5}) EXPECT_FALSE(market->customerItem(1, k).enabled) << "fr" << k + 1;
   EXPECT_TRUE(saw("anim shopping customerOut"));
   EXPECT_FALSE(saw("anim shopping traliCome2"));
   down(point("dumyyFr1"));
-  EXPECT_TRUE(market->secondCustomerItemDragged[0]);
+  EXPECT_TRUE(market->customerItem(1, 0).dragged);
 }
 
 // The trolley's front part is drawn above the fruit: it may hide the bottom of a fruit, never most of it.
@@ -236,12 +264,27 @@ TEST_F(MarketStagesTest, AFruitCountsOnlyOnItsOwnSlot) {
   playWater();
   for (const char* other : {"dummy2", "dummy3", "dummy4"}) {
     dragnode("fruitN1", other);
-    EXPECT_EQ(market->shelvedCount, 0) << other;
+    EXPECT_EQ(market->shelvedCount(), 0) << other;
     wait(0.5);
   }
   dragnode("fruitN1", "dummy1");
-  EXPECT_EQ(market->shelvedCount, 1);
-  EXPECT_FALSE(market->shelfFruitEnabled[0]);
+  EXPECT_EQ(market->shelvedCount(), 1);
+  EXPECT_FALSE(market->shelfFruit(0).enabled);
+}
+
+// An item let go away from its target and caught again while it slides home stays where the finger holds
+// it, at its drag z-order: the old slide neither carries it off nor drops its z-order when it ends.
+TEST_F(MarketStagesTest, ABinItemCaughtWhileSlidingHomeStaysWithTheFinger) {
+  start();
+  waitUntil(6.9);
+  catchWhileSliding("fruit1");
+}
+
+TEST_F(MarketStagesTest, AShelfFruitCaughtWhileSlidingHomeStaysWithTheFinger) {
+  toWebs();
+  playWebs();
+  playWater();
+  catchWhileSliding("fruitN1");
 }
 
 // Whichever fruit is placed last, the first customer's trolley is reachable and serving can be played;
@@ -260,7 +303,7 @@ TEST_F(MarketStagesTest, EveryLastFruitLeadsToServing) {
     EXPECT_TRUE(node("popUp")->isVisible());
     EXPECT_EQ(node("trali4")->position(), eng::Vec2(520, 85));
     dragnode("dumyyF1", "trali4");
-    EXPECT_EQ(market->firstCustomerCount, 1);
+    EXPECT_EQ(market->servedCount(0), 1);
     TearDown();
     SetUp();
   }
@@ -280,14 +323,14 @@ TEST_F(MarketStagesTest, OnlyTheLowestAvailableItemOfAnAreaComesOut) {
   wait(0.5);
   EXPECT_FALSE(node("f2")->isVisible());
   dragnode("dumyyF2", "trali4");
-  EXPECT_EQ(market->firstCustomerCount, 1);
+  EXPECT_EQ(market->servedCount(0), 1);
   wait(1.2);
   down(point("dumyyF2"));
-  EXPECT_FALSE(market->firstCustomerItemDragged[2]);  // "f3" is out 1.4 s after the give
+  EXPECT_FALSE(market->customerItem(0, 2).dragged);  // "f3" is out 1.4 s after the give
   up(point("dumyyF2"));
   wait(0.2);
   down(point("dumyyF2"));
-  EXPECT_TRUE(market->firstCustomerItemDragged[2]);
+  EXPECT_TRUE(market->customerItem(0, 2).dragged);
 }
 
 TEST_F(MarketStagesTest, ListLinesCountDownToATick) {
@@ -319,7 +362,7 @@ TEST_F(MarketStagesTest, SecondCustomerVoiceOnlyWhenF6IsSixth) {
     GamePlaySceneShopping* market = toFirstCustomer();
     mark();
     serveFirst(c.areas);
-    EXPECT_EQ(market->firstCustomerCount, 7);
+    EXPECT_EQ(market->servedCount(0), 7);
     EXPECT_EQ(saw("effect sounds/shopping/speaking/2nd-customer-serving.mp3"), c.voice);
     EXPECT_EQ(animLooped("customer2", "walk2"), c.walkLoops);
     const char* fresh[] = {"shopping/1.png", "shopping/2.png", "shopping/3.png"};
@@ -336,7 +379,7 @@ TEST_F(MarketStagesTest, EasedShakeOnlyWhenFr6IsSixth) {
     GamePlaySceneShopping* market = toFirstCustomer();
     serveFirst();
     serveSecond(fr6Last ? std::vector<int>{1, 2, 2, 3, 3, 3} : std::vector<int>{2, 2, 3, 3, 3, 1});
-    EXPECT_EQ(market->secondCustomerCount, 0);
+    EXPECT_EQ(market->servedCount(1), 0);
     EXPECT_EQ(node("next")->numberOfRunningActions(), fr6Last ? 2 : 1);
     EXPECT_FALSE(node("popUp")->isVisible());
     TearDown();

@@ -8,6 +8,7 @@
 #include "base/keys.h"
 #include "base/loadAd.h"
 #include "engine/audio.h"
+#include "engine/menu.h"
 #include "shell_testing.h"
 
 namespace {
@@ -26,6 +27,13 @@ class BaseTest : public ShellTest {
     eng::director().runWithScene(scene);
     return l;
   }
+  // The sound button a layer added, found in the tree.
+  eng::MenuItemImage* soundButton() const {
+    auto* item = dynamic_cast<eng::MenuItemImage*>(node("soundButton"));
+    EXPECT_NE(item, nullptr) << "no sound button";
+    return item;
+  }
+  static float musicVolume() { return eng::Audio::instance().backgroundMusicVolume(); }
   void knownBanner(int pixels, float screenHeight) {
     eng::director().setFrameSize({960, screenHeight});
     eng::store().setBool(keys::scaleY, true);
@@ -151,8 +159,7 @@ TEST_F(BaseTest, EveryLayerStartsWithTouchesAllowedAndTheStoredMusicSwitch) {
   eng::store().setBool(keys::soundState, true);
   PlainLayer* next = layer();
   EXPECT_TRUE(next->isSceneTouchEnable());
-  EXPECT_TRUE(next->musicOn);
-  EXPECT_FLOAT_EQ(eng::Audio::instance().backgroundMusicVolume(), 1.0f);
+  EXPECT_FLOAT_EQ(musicVolume(), 1.0f) << "the stored switch is on";
   next->playbackGroundMusic("bg.mp3");
   ASSERT_EQ(texts(eng::Ev::Music), std::vector<std::string>{"bg.mp3"});
   const std::vector<eng::Event> events = this->events();
@@ -166,16 +173,17 @@ TEST_F(BaseTest, SoundButtonSwitchesTheMusicOnlyWhileTouchesAreAllowed) {
   PlainLayer* l = layer();
   l->showSoundBtn();  // before the button exists: nothing
   l->addSoundButton(900, 600, l);
-  ASSERT_NE(l->soundItem, nullptr);
-  EXPECT_EQ(l->soundItem->name(), "soundButton");
+  eng::MenuItemImage* item = soundButton();
+  ASSERT_NE(item, nullptr);
 
   l->disableSceneTouch();
   mark();
   l->toggleSound();
   frames(14);
   EXPECT_TRUE(writes().empty());
-  EXPECT_TRUE(l->musicOn);
-  EXPECT_FLOAT_EQ(l->soundItem->scale(), 1.0f) << "the press feedback plays anyway";
+  EXPECT_FLOAT_EQ(musicVolume(), 1.0f) << "the music stays on";
+  EXPECT_EQ(item->normalImage(), "soundOn.png");
+  EXPECT_FLOAT_EQ(item->scale(), 1.0f) << "the press feedback plays anyway";
 
   l->enableSceneTouch();
   l->toggleSound();
@@ -189,11 +197,13 @@ TEST_F(BaseTest, SoundButtonPressDipsToFourFifthsAndBackWithCubicEasing) {
   eng::store().setBool(keys::soundState, true);
   PlainLayer* l = layer();
   l->addSoundButton(eng::Vec2(900, 600), l);
-  EXPECT_EQ(l->soundItem->position(), eng::Vec2(900, 600));
-  EXPECT_EQ(l->soundItem->normalImage(), "soundOn.png");
+  eng::MenuItemImage* item = soundButton();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->position(), eng::Vec2(900, 600));
+  EXPECT_EQ(item->normalImage(), "soundOn.png");
   l->toggleSound();
-  EXPECT_EQ(l->soundItem->normalImage(), "soundOff.png");
-  EXPECT_EQ(l->soundItem->selectedImage(), "soundOff.png");
+  EXPECT_EQ(item->normalImage(), "soundOff.png");
+  EXPECT_EQ(item->selectedImage(), "soundOff.png");
   // Frame -> scale: 0.2 s down to 0.8, 0.2 s back to 1.0, each eased cubic in-out (slow start: 4 t^3).
   // Frames count from the one that starts the press's clock.
   const std::pair<int, float> samples[] = {
@@ -203,18 +213,20 @@ TEST_F(BaseTest, SoundButtonPressDipsToFourFifthsAndBackWithCubicEasing) {
   for (const auto& [frame, scale] : samples) {
     frames(frame - stepped);
     stepped = frame;
-    EXPECT_NEAR(l->soundItem->scale(), scale, 1e-4) << "frame " << frame;
+    EXPECT_NEAR(item->scale(), scale, 1e-4) << "frame " << frame;
   }
   l->toggleSound();
-  EXPECT_EQ(l->soundItem->normalImage(), "soundOn.png");
+  EXPECT_EQ(item->normalImage(), "soundOn.png");
   EXPECT_TRUE(eng::store().getBool(keys::soundState, false));
 
+  auto* menu = dynamic_cast<eng::Menu*>(item->parent());
+  ASSERT_NE(menu, nullptr);
   l->hideSoundBtn();
-  EXPECT_FALSE(l->soundMenu->isVisible());
-  EXPECT_FALSE(l->soundMenu->isEnabled());
+  EXPECT_FALSE(menu->isVisible());
+  EXPECT_FALSE(menu->isEnabled());
   l->showSoundBtn();
-  EXPECT_TRUE(l->soundMenu->isVisible());
-  EXPECT_TRUE(l->soundMenu->isEnabled());
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_TRUE(menu->isEnabled());
 }
 
 TEST_F(BaseTest, ShakesSwingToTheOffsetAndBackEachCycle) {

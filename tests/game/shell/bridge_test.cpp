@@ -1,6 +1,7 @@
 // The message bridge: outgoing text, incoming messages and what they store.
 #include "base/keys.h"
 #include "bridge/NDKHelper.h"
+#include "bridge/Utf16.h"
 #include "engine/objects.h"
 #include "shell_testing.h"
 
@@ -148,28 +149,53 @@ TEST_F(BridgeTest, BadMessagesAreDroppedWithoutAnyWrite) {
   }
 }
 
-// Far beyond any message of the Java part: refused before parsing, with the parse error's line.
-TEST_F(BridgeTest, HugeOrDeeplyNestedMessagesAreRefused) {
+// Size and depth are jansson's business alone: a valid message of 70 KB or 40 levels is handled as any
+// other, and text beyond jansson's own depth limit gets its parse error.
+TEST_F(BridgeTest, LargeAndDeepMessagesAreHandledAsAnyOther) {
   const std::string banner =
       R"({"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":"150"})";
+  const std::string valid[] = {
+      banner + R"(,"pad":")" + std::string(70000, 'x') + "\"}",
+      banner + R"(,"d":)" + std::string(40, '[') + std::string(40, ']') + "}",
+      banner + R"(,"n":"{{{{[[[[\"{{{{"})",
+  };
+  for (const std::string& text : valid) {
+    deliver(text);
+    EXPECT_EQ(eng::store().getInt(keys::adData, 0), 150) << text.substr(0, 80);
+    EXPECT_TRUE(texts(eng::Ev::Stderr).empty()) << text.substr(0, 80);
+    eng::store().setInt(keys::adData, 0);
+  }
+  mark();
+  sent_.clear();
+  const std::string tooDeep = banner + ",\"x\":" + std::string(100000, '{');
+  deliver(tooDeep);
+  expectDropped("100000 open braces", "error: on line 1: ", {});
+}
+
+// Java hands over UTF-16; the parser gets standard UTF-8, with U+FFFD for a surrogate without its partner.
+TEST(Utf16, ConvertsToStandardUtf8) {
   struct Case {
-    std::string text;
-    const char* stderrLine;
+    const char* what;
+    std::u16string in;
+    std::string out;
   };
   const Case cases[] = {
-      {banner + R"(,"pad":")" + std::string(70000, 'x') + "\"}", "error: on line 1: message too large"},
-      {std::string(33, '[') + std::string(33, ']'), "error: on line 1: message nested too deeply"},
-      {banner + ",\"x\":" + std::string(100000, '{'), "error: on line 1: message too large"},
-      {banner + ",\"x\":" + std::string(40, '['), "error: on line 1: message nested too deeply"},
+      {"ascii", u"{\"a\":1}", "{\"a\":1}"},
+      {"two and three bytes", u"caf\u00e9 \u20ac", "caf\xc3\xa9 \xe2\x82\xac"},
+      {"outside the BMP", u"\U0001F34E", "\xf0\x9f\x8d\x8e"},
+      {"last code point", u"\U0010FFFF", "\xf4\x8f\xbf\xbf"},
+      {"lone high surrogate", std::u16string{u'a', char16_t(0xD83C), u'b'},
+       "a\xef\xbf\xbd"
+       "b"},
+      {"high surrogate at the end", std::u16string{u'a', char16_t(0xD83C)}, "a\xef\xbf\xbd"},
+      {"lone low surrogate", std::u16string{char16_t(0xDF4E), u'b'},
+       "\xef\xbf\xbd"
+       "b"},
+      {"swapped pair", std::u16string{char16_t(0xDF4E), char16_t(0xD83C)}, "\xef\xbf\xbd\xef\xbf\xbd"},
+      {"nul", std::u16string(1, u'\0'), std::string(1, '\0')},
+      {"empty", u"", ""},
   };
-  for (const Case& c : cases) {
-    deliver(c.text);
-    expectDropped(c.text.substr(0, 80), c.stderrLine, {});
-  }
-  // Brackets inside strings do not count, and 32 levels are still taken.
-  deliver(banner + R"(,"n":"{{{{[[[[\"{{{{","d":)" + std::string(31, '[') + std::string(31, ']') + "}");
-  EXPECT_EQ(eng::store().getInt(keys::adData, 0), 150);
-  EXPECT_TRUE(texts(eng::Ev::Stderr).empty());
+  for (const Case& c : cases) EXPECT_EQ(utf8FromUtf16(c.in.data(), c.in.size()), c.out) << c.what;
 }
 
 }  // namespace

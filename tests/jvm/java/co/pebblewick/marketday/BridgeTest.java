@@ -41,6 +41,20 @@ public final class BridgeTest {
     List<String> got = AndroidNDKHelper.snapshot();
     check(got.contains("{\"calling_method_name\":\"hideAd\"}"), "hideAd comes back to Java");
 
+    // Characters outside the Basic Multilingual Plane are surrogate pairs in Java; a lone surrogate becomes
+    // U+FFFD; size and depth are the parser's business. Each message is handled as any other.
+    String unity = "{\"calling_method_name\":\"returnFromUnity\",\"calling_method_params\":{\"bundleid\":\"";
+    String[][] texts = {
+      {"13", unity + "13\uD83C\uDF4E\"},\"note\":\"\uD83C\uDF4E apple\"}", "a message holding an emoji"},
+      {"20", unity + "20\"},\"note\":\"\uD83C-\uDF4E\"}", "a message holding lone surrogates"},
+      {"21", unity + "21\"},\"pad\":\"" + "x".repeat(70000) + "\"}", "a message of 70 KB"},
+      {"22", unity + "22\"},\"d\":" + "[".repeat(40) + "]".repeat(40) + "}", "a message 40 levels deep"},
+    };
+    for (String[] t : texts) {
+      AndroidNDKHelper.CPPNativeCallHandler(t[1]);
+      check(TestHooks.storedBool("video" + t[0] + "Viewed"), t[2] + " is handled");
+    }
+
     AndroidNDKHelper.received.clear();
     TestHooks.send("loadAdMobInterstitial", "loadADMob", 1);
     TestHooks.send("showAd", null, 1);
