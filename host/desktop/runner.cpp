@@ -340,7 +340,7 @@ void Session::shutDown() {
   if (observer_) eng::removeObserver(observer_);
   observer_ = 0;
   if (launched_) {
-    eng::httpWaitIdle();
+    eng::httpAbandon();  // quitting never waits for a slow server
     eng::director().reset();
     eng::drainAutoreleasePool();
     eng::store().close();

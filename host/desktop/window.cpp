@@ -194,7 +194,7 @@ void Window::launchGame() {
 void Window::shutDown() {
   if (launched_) {
     recorder_.finish(eng::director().frames());
-    eng::httpWaitIdle();
+    eng::httpAbandon();  // quitting never waits for a slow server
     eng::director().reset();
     eng::drainAutoreleasePool();
     eng::store().close();

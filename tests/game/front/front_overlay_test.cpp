@@ -14,7 +14,7 @@
 #include "engine/node.h"
 #include "engine/observe.h"
 #include "engine/store.h"
-#include "front_loopback.h"
+#include "tests/support/loopback_server.h"
 #include "front_testing.h"
 #include "promo/PromoService.h"
 #include "promo/mainAd.h"
