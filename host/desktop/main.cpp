@@ -98,12 +98,18 @@ std::string defaultDataDir() {
   return dir;
 }
 
+// The default is made only when no folder is given: a run with --data creates nothing else.
+std::string dataDirOf(const std::map<std::string, std::string>& given) {
+  auto it = given.find("--data");
+  return it != given.end() ? it->second : defaultDataDir();
+}
+
 int runHeadless(const std::map<std::string, std::string>& given, uint32_t seed) {
   RunOptions options;
   options.script = valueOr(given, "--script", "");
   if (options.script.empty()) return badArguments("--headless needs --script FILE");
   options.trace = valueOr(given, "--trace", "");
-  options.dataDir = valueOr(given, "--data", defaultDataDir());
+  options.dataDir = dataDirOf(given);
   options.shotsDir = valueOr(given, "--shots", options.dataDir + "/shots");
   options.seed = seed;
   options.java = valueOr(given, "--java", "silent");
@@ -116,7 +122,7 @@ int runWindowed(const std::map<std::string, std::string>& given, uint32_t seed) 
     if (option.headlessOnly && given.count(option.name))
       return badArguments(std::string(option.name) + " needs --headless");
   host::WindowOptions options;
-  options.dataDir = valueOr(given, "--data", defaultDataDir());
+  options.dataDir = dataDirOf(given);
   options.seed = seed;
   options.java = valueOr(given, "--java", "sim");
   options.mute = given.count("--mute") > 0;

@@ -310,6 +310,8 @@ int Session::launch() {
   }
   eng::setLogEcho(!traceOut_ && options_.trace.empty());  // a trace has every log line anyway
   eng::director().reset();
+  // Observed from here on, so that what opening the store says reaches the trace.
+  observer_ = eng::addObserver([this](const eng::Event& e) { observe(e); });
   eng::files().setAssetsRoot(MARKETDAY_ASSETS);
   eng::makeDirectories(options_.dataDir);
   eng::files().setWritablePath(options_.dataDir);
@@ -317,8 +319,6 @@ int Session::launch() {
   eng::seedRandom(options_.seed);
   eng::audio().setBackend(nullptr);
   eng::setUrlBackend({});  // headless: links are observed, never opened
-
-  observer_ = eng::addObserver([this](const eng::Event& e) { observe(e); });
 
   renderer_.reset(eng::Renderer::createOffscreen(static_cast<int>(kScreenPixels.width),
                                                  static_cast<int>(kScreenPixels.height)));
@@ -780,9 +780,13 @@ bool readScript(const std::string& path, std::string* text, std::string* why) {
   }
   char buffer[65536];
   size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
-  bool ok = !std::ferror(file);
-  if (!ok) *why = std::strerror(errno);
+  while (text->size() <= host::kMaxScriptBytes && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    text->append(buffer, got);
+  bool ok = !std::ferror(file) && text->size() <= host::kMaxScriptBytes;
+  if (std::ferror(file))
+    *why = std::strerror(errno);
+  else if (!ok)
+    *why = "larger than " + std::to_string(host::kMaxScriptBytes) + " bytes";
   std::fclose(file);
   return ok;
 }
