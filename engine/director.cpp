@@ -81,7 +81,7 @@ void Director::setFrameSize(Size pixels) {
         static_cast<double>(frameSize().height));
     return;
   }
-  frame_ = pixels;
+  frame_.store({pixels});
 }
 
 // Exact fit: the design area is stretched to the whole frame, independently in x and y.
@@ -92,7 +92,7 @@ void Director::setDesignResolution(Size design, ResolutionPolicy) {
         static_cast<double>(winSize().height));
     return;
   }
-  design_ = design;
+  design_.store({design});
 }
 
 float Director::scaleX() const { return frameSize().width / winSize().width; }
@@ -302,8 +302,8 @@ void Director::reset() {
   frameWanted_ = false;
   drawEveryFrame_ = false;
   viewName_.clear();
-  frame_.store(Size(960, 640));
-  design_.store(Size(960, 640));
+  frame_.store({Size(960, 640)});
+  design_.store({Size(960, 640)});
   interval_ = 1.0f / 60;
   frames_ = 0;
   time_ = 0;

@@ -43,10 +43,10 @@ class Director {
   void createView(const std::string& name);  // the host sets the frame size (default 960 x 640 pixels)
   const std::string& viewName() const { return viewName_; }
   void setFrameSize(Size pixels);
-  Size frameSize() const { return frame_.load(); }
+  Size frameSize() const { return frame_.load().size; }
   void setDesignResolution(Size design, ResolutionPolicy policy);
-  Size winSize() const { return design_.load(); }  // 960 x 640 design units
-  float scaleX() const;                            // pixels per design unit
+  Size winSize() const { return design_.load().size; }  // 960 x 640 design units
+  float scaleX() const;                                 // pixels per design unit
   float scaleY() const;
   Vec2 convertToGL(Vec2 viewPixels) const;  // screen pixels (top-left) -> design units (bottom-left)
   Vec2 convertToUI(Vec2 design) const;
@@ -110,7 +110,10 @@ class Director {
   std::string viewName_;
   // Read from any thread (the native entry runs on the Java part's thread and sizes the banner by the view;
   // its log lines are stamped with the frame and time); written on the main thread only.
-  std::atomic<Size> frame_{Size(960, 640)}, design_{Size(960, 640)};
+  struct alignas(8) AtomicSize {  // aligned for a lock-free atomic without libatomic
+    Size size;
+  };
+  std::atomic<AtomicSize> frame_{{Size(960, 640)}}, design_{{Size(960, 640)}};
   float interval_ = 1.0f / 60;
   std::atomic<long> frames_{0};
   std::atomic<double> time_{0};
