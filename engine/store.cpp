@@ -97,14 +97,17 @@ void ignoreFileSizeSignal() {
   std::call_once(once, [] { ::signal(SIGXFSZ, SIG_IGN); });
 }
 
-std::string firstRow(sqlite3* db, const char* sql) {
+// The first column of the first row, or SQLite's message; `code` is SQLITE_ROW or the (primary) error.
+std::string firstRow(sqlite3* db, const char* sql, int* code) {
   sqlite3_stmt* stmt = nullptr;
   std::string text;
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return sqlite3_errmsg(db);
-  if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0))
+  *code = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (*code == SQLITE_OK) *code = sqlite3_step(stmt);
+  if (*code == SQLITE_ROW && sqlite3_column_text(stmt, 0))
     text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
   else
     text = sqlite3_errmsg(db);
+  if (*code != SQLITE_ROW) *code = sqlite3_extended_errcode(db) & 0xff;
   sqlite3_finalize(stmt);
   return text;
 }
@@ -196,12 +199,19 @@ struct Store::Impl {
     return false;
   }
 
-  // A damaged index is rebuilt from the table; anything else damaged fails as corrupt.
+  // A damaged index is rebuilt from the table; anything else damaged fails as corrupt. A check that cannot
+  // run (I/O, locks) fails with its own error.
   bool checked(std::vector<std::string>* notes) {
-    const std::string first = firstRow(db, "PRAGMA integrity_check;");
+    int code = SQLITE_ROW;
+    const std::string first = firstRow(db, "PRAGMA integrity_check;", &code);
+    if (code != SQLITE_ROW) {
+      error = first;
+      errorCode = code;
+      return false;
+    }
     if (first == "ok") return true;
     if (sqlite3_exec(db, "REINDEX kv;", nullptr, nullptr, nullptr) == SQLITE_OK &&
-        firstRow(db, "PRAGMA integrity_check;") == "ok") {
+        firstRow(db, "PRAGMA integrity_check;", &code) == "ok") {
       notes->push_back("store: " + file + " had a damaged index (" + first + "); rebuilt it from the keys");
       return true;
     }
