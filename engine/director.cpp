@@ -77,32 +77,32 @@ void Director::createView(const std::string& name) {
 void Director::setFrameSize(Size pixels) {
   if (pixels.width <= 0 || pixels.height <= 0) {
     log("setFrameSize: %g x %g pixels is not a screen; kept %g x %g", static_cast<double>(pixels.width),
-        static_cast<double>(pixels.height), static_cast<double>(frame_.width),
-        static_cast<double>(frame_.height));
+        static_cast<double>(pixels.height), static_cast<double>(frameSize().width),
+        static_cast<double>(frameSize().height));
     return;
   }
-  frame_ = pixels;
+  frame_.store({pixels});
 }
 
 // Exact fit: the design area is stretched to the whole frame, independently in x and y.
 void Director::setDesignResolution(Size design, ResolutionPolicy) {
   if (design.width <= 0 || design.height <= 0) {
     log("setDesignResolution: %g x %g is not a design area; kept %g x %g", static_cast<double>(design.width),
-        static_cast<double>(design.height), static_cast<double>(design_.width),
-        static_cast<double>(design_.height));
+        static_cast<double>(design.height), static_cast<double>(winSize().width),
+        static_cast<double>(winSize().height));
     return;
   }
-  design_ = design;
+  design_.store({design});
 }
 
-float Director::scaleX() const { return frame_.width / design_.width; }
-float Director::scaleY() const { return frame_.height / design_.height; }
+float Director::scaleX() const { return frameSize().width / winSize().width; }
+float Director::scaleY() const { return frameSize().height / winSize().height; }
 
 Vec2 Director::convertToGL(Vec2 view) const {
-  return {view.x / scaleX(), design_.height - view.y / scaleY()};
+  return {view.x / scaleX(), winSize().height - view.y / scaleY()};
 }
 Vec2 Director::convertToUI(Vec2 design) const {
-  return {design.x * scaleX(), (design_.height - design.y) * scaleY()};
+  return {design.x * scaleX(), (winSize().height - design.y) * scaleY()};
 }
 
 // ---- frame
@@ -112,7 +112,7 @@ void Director::stepFrame() {
   if (animating_ && !ended_) {
     impl_->inFrame = true;
     double dt = interval_;
-    time_ += dt;
+    time_.store(time_.load() + dt);
     startQueuedActions();
     impl_->scheduler.update(dt);
     stepActions(dt);
@@ -302,7 +302,8 @@ void Director::reset() {
   frameWanted_ = false;
   drawEveryFrame_ = false;
   viewName_.clear();
-  frame_ = design_ = Size(960, 640);
+  frame_.store({Size(960, 640)});
+  design_.store({Size(960, 640)});
   interval_ = 1.0f / 60;
   frames_ = 0;
   time_ = 0;

@@ -16,6 +16,7 @@
 // onEntered, Ev::Capture just before a capture's call-back, Ev::Exit (code 0) from end().
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,10 +43,10 @@ class Director {
   void createView(const std::string& name);  // the host sets the frame size (default 960 x 640 pixels)
   const std::string& viewName() const { return viewName_; }
   void setFrameSize(Size pixels);
-  Size frameSize() const { return frame_; }
+  Size frameSize() const { return frame_.load().size; }
   void setDesignResolution(Size design, ResolutionPolicy policy);
-  Size winSize() const { return design_; }  // 960 x 640 design units
-  float scaleX() const;                     // pixels per design unit
+  Size winSize() const { return design_.load().size; }  // 960 x 640 design units
+  float scaleX() const;                                 // pixels per design unit
   float scaleY() const;
   Vec2 convertToGL(Vec2 viewPixels) const;  // screen pixels (top-left) -> design units (bottom-left)
   Vec2 convertToUI(Vec2 design) const;
@@ -55,8 +56,8 @@ class Director {
   // ---- clock
   void setAnimationInterval(float seconds) { interval_ = seconds; }
   float animationInterval() const { return interval_; }
-  long frames() const { return frames_; }  // frames stepped since start (also while stopped)
-  double time() const { return time_; }    // game seconds since start
+  long frames() const { return frames_.load(); }  // frames stepped since start (also while stopped)
+  double time() const { return time_.load(); }    // game seconds since start
   void stopAnimation() {
     animating_ = false;
   }  // background: stepFrame runs nothing of the game
@@ -107,10 +108,15 @@ class Director {
   bool hasView_ = false, stats_ = true, animating_ = true, ended_ = false, frameWanted_ = false;
   bool drawEveryFrame_ = false;
   std::string viewName_;
-  Size frame_{960, 640}, design_{960, 640};
+  // Read from any thread (the native entry runs on the Java part's thread and sizes the banner by the view;
+  // its log lines are stamped with the frame and time); written on the main thread only.
+  struct alignas(8) AtomicSize {  // aligned for a lock-free atomic without libatomic
+    Size size;
+  };
+  std::atomic<AtomicSize> frame_{{Size(960, 640)}}, design_{{Size(960, 640)}};
   float interval_ = 1.0f / 60;
-  long frames_ = 0;
-  double time_ = 0;
+  std::atomic<long> frames_{0};
+  std::atomic<double> time_{0};
   Scene* running_ = nullptr;
   Renderer* renderer_ = nullptr;
 };

@@ -1,17 +1,20 @@
 // HTTP GET: one libcurl easy handle and one worker thread per request; the response goes to the main thread
-// through the scheduler. Workers are joined by httpWaitIdle (and reaped as new requests come in).
+// through the scheduler. Workers are joined by httpWaitIdle (and reaped as new requests come in), or let go
+// by httpAbandon: an abandoned worker cuts its transfer at curl's next progress check and delivers nothing.
 #include "engine/http.h"
 
 #include <curl/curl.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/observe.h"
 #include "engine/scheduler.h"
 
@@ -22,10 +25,17 @@ constexpr size_t kMaxBodyBytes = 32u << 20;   // a reply larger than this is ref
 constexpr long kStallSeconds = 30;            // a transfer with no progress for this long is given up
 constexpr float kDefaultConnectSeconds = 30;  // for a time-out that is not a positive number
 constexpr float kMaxConnectSeconds = 600;
+constexpr float kMaxTimeLimit = 600;
+const char* const kTimeLimitVariable = "MARKETDAY_HTTP_TIME_LIMIT";
+
+struct Flags {
+  std::atomic<bool> finished{false};
+  std::atomic<bool> abandoned{false};
+};
 
 struct Worker {
   std::thread thread;
-  std::shared_ptr<std::atomic<bool>> finished;
+  std::shared_ptr<Flags> flags;
 };
 
 struct Workers {
@@ -36,6 +46,28 @@ struct Workers {
 Workers& workers() {
   static Workers* w = new Workers;  // never destroyed: httpWaitIdle is the way to end the workers
   return *w;
+}
+
+std::atomic<float> timeLimit{0};  // 0 until the setting is first read
+
+float validLimit(float seconds) {
+  return seconds > 0 ? std::fmin(seconds, kMaxTimeLimit) : kDefaultHttpTimeLimit;
+}
+
+float limitFromEnvironment() {
+  const char* text = std::getenv(kTimeLimitVariable);
+  if (!text || !*text) return kDefaultHttpTimeLimit;
+  char* end = nullptr;
+  const float seconds = std::strtof(text, &end);
+  if (*end == '\0' && seconds > 0 && std::isfinite(seconds)) return std::fmin(seconds, kMaxTimeLimit);
+  log("http: %s=\"%s\" is not a positive number of seconds; requests are limited to %g s", kTimeLimitVariable,
+      text, static_cast<double>(kDefaultHttpTimeLimit));
+  return kDefaultHttpTimeLimit;
+}
+
+// Curl's progress call-back: a non-zero answer ends the transfer.
+int cutWhenAbandoned(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Flags*>(user)->abandoned.load() ? 1 : 0;
 }
 
 void deliver(std::function<void(const HttpResponse&)> done, HttpResponse response) {
@@ -52,7 +84,8 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-HttpResponse fetch(const std::string& url, const std::string& tag, float connectSeconds) {
+HttpResponse fetch(const std::string& url, const std::string& tag, float connectSeconds, float limitSeconds,
+                   Flags* flags) {
   HttpResponse response;
   response.tag = tag;
   CURL* curl = curl_easy_init();
@@ -67,6 +100,10 @@ HttpResponse fetch(const std::string& url, const std::string& tag, float connect
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectSeconds * 1000));
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limitSeconds * 1000));
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, cutWhenAbandoned);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, flags);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
@@ -83,7 +120,7 @@ HttpResponse fetch(const std::string& url, const std::string& tag, float connect
 
 void reapFinished(Workers& w) {
   for (auto it = w.running.begin(); it != w.running.end();) {
-    if (it->finished->load()) {
+    if (it->flags->finished.load()) {
       it->thread.join();
       it = w.running.erase(it);
     } else {
@@ -112,16 +149,30 @@ void httpGet(const std::string& url, const std::string& tag, float connectTimeou
   std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   const float connect = connectTimeoutSeconds > 0 ? std::fmin(connectTimeoutSeconds, kMaxConnectSeconds)
                                                   : kDefaultConnectSeconds;
-  auto finished = std::make_shared<std::atomic<bool>>(false);
+  const float limit = httpTimeLimit();
+  auto flags = std::make_shared<Flags>();
   Workers& w = workers();
   std::lock_guard<std::mutex> lock(w.mutex);
   reapFinished(w);
-  w.running.push_back({std::thread([url, tag, connect, done = std::move(done), finished]() mutable {
-                         deliver(std::move(done), fetch(url, tag, connect));
-                         finished->store(true);
+  w.running.push_back({std::thread([url, tag, connect, limit, done = std::move(done), flags]() mutable {
+                         HttpResponse response = fetch(url, tag, connect, limit, flags.get());
+                         // Under the lock, so that nothing is delivered once httpAbandon has returned.
+                         std::lock_guard<std::mutex> gate(workers().mutex);
+                         if (!flags->abandoned.load()) deliver(std::move(done), std::move(response));
+                         flags->finished.store(true);
                        }),
-                       finished});
+                       flags});
 }
+
+float httpTimeLimit() {
+  float seconds = timeLimit.load();
+  if (seconds > 0) return seconds;
+  float unset = 0;
+  timeLimit.compare_exchange_strong(unset, limitFromEnvironment());
+  return timeLimit.load();
+}
+
+void setHttpTimeLimit(float seconds) { timeLimit.store(validLimit(seconds)); }
 
 void httpWaitIdle() {
   std::list<Worker> joining;
@@ -130,6 +181,15 @@ void httpWaitIdle() {
     joining.swap(workers().running);
   }
   for (Worker& worker : joining) worker.thread.join();
+}
+
+void httpAbandon() {
+  std::lock_guard<std::mutex> lock(workers().mutex);
+  for (Worker& worker : workers().running) {
+    worker.flags->abandoned.store(true);
+    worker.thread.detach();
+  }
+  workers().running.clear();
 }
 
 }  // namespace eng

@@ -14,10 +14,21 @@ struct HttpResponse {
   std::string tag;
 };
 
-// An empty url fails at once (still delivered in a later frame). Observed (Ev::Http).
+// An empty url fails at once (still delivered in a later frame). Observed (Ev::Http). Besides the connect
+// time-out every request has an overall time limit (httpTimeLimit); one that runs out fails like any other.
 void httpGet(const std::string& url, const std::string& tag, float connectTimeoutSeconds,
              std::function<void(const HttpResponse&)> done);
-// Waits for requests still in flight (tests and shutdown).
+
+// Seconds a request may take in all, from the start to the last byte. A setting: MARKETDAY_HTTP_TIME_LIMIT
+// when it is a positive number (read at the first request), else 10. Applies to requests started later.
+constexpr float kDefaultHttpTimeLimit = 10.0f;
+float httpTimeLimit();
+void setHttpTimeLimit(float seconds);  // not a positive number: back to the default
+
+// Waits for requests still in flight (tests).
 void httpWaitIdle();
+// Gives up every request in flight without waiting for any (quitting): none of them delivers a response,
+// their transfers are cut at their next progress check and their threads end on their own.
+void httpAbandon();
 
 }  // namespace eng

@@ -1,7 +1,10 @@
 // The Java helper: static methods registered in-process, or a real JVM back end when one is installed.
-// Calls run outside the lock: a Java method may call back into the library, which may send again.
+// Calls run outside the lock: a Java method may call back into the library, which may send again. Clearing
+// the methods waits for calls other threads have in flight, so that what a method refers to can go right
+// after.
 #include "engine/java.h"
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -15,6 +18,8 @@ using MethodKey = std::tuple<std::string, std::string, std::string>;  // class, 
 
 struct Java {
   std::mutex mutex;
+  std::condition_variable idle;
+  int calls = 0;  // registered methods running now, on any thread
   std::map<MethodKey, JavaStaticStringMethod> methods;
   JavaBackend backend;
 };
@@ -23,6 +28,19 @@ Java& java() {
   static Java* j = new Java;  // never destroyed: a JVM thread may call in while the process exits
   return *j;
 }
+
+thread_local int callsHere = 0;  // of those, the ones this thread is inside
+
+// Counts one call of a registered method while it runs (taken under the lock, before the lock is let go).
+struct InFlight {
+  InFlight() { ++callsHere; }
+  ~InFlight() {
+    --callsHere;
+    std::lock_guard<std::mutex> lock(java().mutex);
+    --java().calls;
+    java().idle.notify_all();
+  }
+};
 
 }  // namespace
 
@@ -33,8 +51,9 @@ void registerJavaStaticMethod(const std::string& cls, const std::string& method,
 }
 
 void clearJavaStaticMethods() {
-  std::lock_guard<std::mutex> lock(java().mutex);
+  std::unique_lock<std::mutex> lock(java().mutex);
   java().methods.clear();
+  java().idle.wait(lock, [] { return java().calls == callsHere; });
 }
 
 void setJavaBackend(JavaBackend backend) {
@@ -51,13 +70,16 @@ bool callStaticVoidMethod(const std::string& cls, const std::string& method, con
     backend = java().backend;
     auto it = java().methods.find(MethodKey(cls, method, signature));
     if (it != java().methods.end()) fn = it->second;
+    if (fn && !backend.callStatic) ++java().calls;
   }
   bool found = backend.callStatic ? backend.callStatic(cls, method, signature, arg) : static_cast<bool>(fn);
   if (!found) {
     log("Failed to find static method id of %s", (cls + "." + method).c_str());
     return false;
   }
-  if (!backend.callStatic) fn(arg);
+  if (backend.callStatic) return true;
+  InFlight counted;
+  fn(arg);
   return true;
 }
 

@@ -1,12 +1,16 @@
-// The key-value store: a cache in memory for reads, and SQLite (WAL, synchronous=NORMAL) underneath, where
-// every write is its own committed transaction: a killed process loses nothing already written.
+// The key-value store: a cache in memory for reads, and SQLite (WAL, synchronous=FULL: a power loss loses no
+// commit either) underneath, where every write is committed before it returns: a killed process loses
+// nothing already written. A write another process's lock keeps out waits a fraction of a frame at most and
+// is held in memory; every later write (and closing) tries the held ones again.
 //
 // One mutex guards the cache and the connection. Log lines and the observed write (Ev::Store) go out only
 // after the mutex is let go, because observers may read the store from another thread while the emitting
 // thread waits for the observer lock.
 #include "engine/store.h"
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -31,8 +35,12 @@ using Values = std::unordered_map<std::string, Value>;
 const char* const kFileName = "store.sqlite";
 const char* const kSchema =
     "PRAGMA journal_mode=WAL;"
-    "PRAGMA synchronous=NORMAL;"
+    "PRAGMA synchronous=FULL;"
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type TEXT, value TEXT);";
+constexpr int kOpenWaitMs = 1000;        // launching may wait a moment for another process's write
+constexpr int kWriteWaitMs = 5;          // the main thread of a 30 fps game writes: a fraction of a frame
+constexpr int kCloseWaitMs = 250;        // the last try for writes held in memory
+constexpr long long kHeaderBytes = 100;  // a shorter file holds no database
 const char* const kUpsert =
     "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value;";
@@ -75,6 +83,82 @@ std::string normalType(const unsigned char* type) {
 }
 
 bool inUseElsewhere(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
+bool damaged(int code) { return code == SQLITE_NOTADB || code == SQLITE_CORRUPT; }
+
+// Size of a file, or -1 when there is none.
+long long fileSize(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : -1;
+}
+
+// A write past `ulimit -f` should fail like a full disk (EFBIG), not end the game.
+void ignoreFileSizeSignal() {
+  static std::once_flag once;
+  std::call_once(once, [] { ::signal(SIGXFSZ, SIG_IGN); });
+}
+
+// The first column of the first row, or SQLite's message; `code` is SQLITE_ROW or the (primary) error.
+std::string firstRow(sqlite3* db, const char* sql, int* code) {
+  sqlite3_stmt* stmt = nullptr;
+  std::string text;
+  *code = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (*code == SQLITE_OK) *code = sqlite3_step(stmt);
+  if (*code == SQLITE_ROW && sqlite3_column_text(stmt, 0))
+    text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  else
+    text = sqlite3_errmsg(db);
+  if (*code != SQLITE_ROW) *code = sqlite3_extended_errcode(db) & 0xff;
+  sqlite3_finalize(stmt);
+  return text;
+}
+
+// Reads every row it can; false when the table could not be read to its end.
+bool readRows(sqlite3* db, Values* out) {
+  sqlite3_stmt* rows = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv;", -1, &rows, nullptr) != SQLITE_OK)
+    return false;
+  int rc;
+  while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+    const unsigned char* key = sqlite3_column_text(rows, 0);
+    const unsigned char* value = sqlite3_column_text(rows, 2);
+    if (!key) continue;
+    (*out)[reinterpret_cast<const char*>(key)] = {normalType(sqlite3_column_text(rows, 1)),
+                                                  value ? reinterpret_cast<const char*>(value) : ""};
+  }
+  sqlite3_finalize(rows);
+  return rc == SQLITE_DONE;
+}
+
+// "file:" URI of a path, for SQLite's URI options.
+std::string fileUri(const std::string& path) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  return uri;
+}
+
+bool readWith(const std::string& name, int flags, Values* out) {
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK && readRows(db, out);
+  sqlite3_close_v2(db);
+  return ok;
+}
+
+// The keys of a store that cannot be opened for writing, read without changing the file; when even its
+// shared-memory file cannot be made (a full disk), read as a file nobody writes.
+Values readOnly(const std::string& path) {
+  Values values;
+  if (!readWith(path, SQLITE_OPEN_READONLY, &values))
+    readWith(fileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, &values);
+  return values;
+}
 
 void announce(const std::string& key, const char* type, const std::string& text) {
   Event e{};
@@ -97,7 +181,9 @@ struct Store::Impl {
   sqlite3_stmt* upsert = nullptr;
   std::string file;
   Values values;
-  std::string error;  // text of the last SQLite failure
+  Values held;           // written to memory, not yet committed
+  bool holding = false;  // a line has said that writes are held
+  std::string error;     // text of the last SQLite failure
   int errorCode = SQLITE_OK;
 
   void closeDb() {
@@ -110,54 +196,42 @@ struct Store::Impl {
   bool fail() {
     error = db ? sqlite3_errmsg(db) : "out of memory";
     errorCode = db ? (sqlite3_extended_errcode(db) & 0xff) : SQLITE_NOMEM;
-    closeDb();
     return false;
   }
 
-  // "ok" from quick_check, else the store file is damaged.
-  bool intact() {
-    sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &check, nullptr) != SQLITE_OK) return false;
-    bool ok = false;
-    if (sqlite3_step(check) == SQLITE_ROW) {
-      const unsigned char* result = sqlite3_column_text(check, 0);
-      ok = result && std::string(reinterpret_cast<const char*>(result)) == "ok";
-    }
-    sqlite3_finalize(check);
-    return ok;
-  }
-
-  bool load(Values* out) {
-    sqlite3_stmt* rows = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv;", -1, &rows, nullptr) != SQLITE_OK)
+  // A damaged index is rebuilt from the table; anything else damaged fails as corrupt. A check that cannot
+  // run (I/O, locks) fails with its own error.
+  bool checked(std::vector<std::string>* notes) {
+    int code = SQLITE_ROW;
+    const std::string first = firstRow(db, "PRAGMA integrity_check;", &code);
+    if (code != SQLITE_ROW) {
+      error = first;
+      errorCode = code;
       return false;
-    int rc;
-    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
-      const unsigned char* key = sqlite3_column_text(rows, 0);
-      const unsigned char* value = sqlite3_column_text(rows, 2);
-      if (!key) continue;
-      (*out)[reinterpret_cast<const char*>(key)] = {normalType(sqlite3_column_text(rows, 1)),
-                                                    value ? reinterpret_cast<const char*>(value) : ""};
     }
-    sqlite3_finalize(rows);
-    return rc == SQLITE_DONE;
+    if (first == "ok") return true;
+    if (sqlite3_exec(db, "REINDEX kv;", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        firstRow(db, "PRAGMA integrity_check;", &code) == "ok") {
+      notes->push_back("store: " + file + " had a damaged index (" + first + "); rebuilt it from the keys");
+      return true;
+    }
+    error = "damaged: " + first;
+    errorCode = SQLITE_CORRUPT;
+    return false;
   }
 
-  bool tryOpen(const std::string& path) {
+  bool tryOpen(const std::string& path, std::vector<std::string>* notes) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) return fail();
-    sqlite3_busy_timeout(db, 2000);
-    if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
-    if (!intact()) {
-      error = "the integrity check failed";
-      errorCode = SQLITE_CORRUPT;
-      closeDb();
-      return false;
-    }
-    Values loaded;
-    if (!load(&loaded) || sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr) != SQLITE_OK) return fail();
-    values.swap(loaded);
     file = path;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) return fail();
+    sqlite3_busy_timeout(db, kOpenWaitMs);
+    if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    if (!checked(notes)) return false;
+    Values loaded;
+    if (!readRows(db, &loaded) || sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr) != SQLITE_OK)
+      return fail();
+    sqlite3_busy_timeout(db, kWriteWaitMs);
+    values.swap(loaded);
     return true;
   }
 
@@ -165,10 +239,7 @@ struct Store::Impl {
   static std::string moveAside(const std::string& path) {
     for (int n = 1; n < 1000; ++n) {
       std::string aside = path + ".broken-" + std::to_string(n);
-      if (std::FILE* f = std::fopen(aside.c_str(), "r")) {
-        std::fclose(f);
-        continue;
-      }
+      if (fileSize(aside) >= 0) continue;
       if (std::rename(path.c_str(), aside.c_str()) != 0) return std::string();
       for (const char* suffix : {"-wal", "-shm"})
         std::rename((path + suffix).c_str(), (aside + suffix).c_str());
@@ -177,42 +248,119 @@ struct Store::Impl {
     return std::string();
   }
 
+  // Only a file SQLite calls damaged is moved aside, with the keys that could still be read carried over.
+  bool replaceDamaged(const std::string& path, std::vector<std::string>* notes) {
+    Values readable;
+    if (db) readRows(db, &readable);
+    closeDb();
+    const std::string why = error;
+    const std::string aside = moveAside(path);
+    if (aside.empty()) {
+      notes->push_back("store: " + path + " is damaged (" + why +
+                       ") and cannot be moved aside; keys are kept in memory only");
+      keep(&readable);
+      return false;
+    }
+    const std::string carried =
+        readable.empty() ? "" : " with the " + std::to_string(readable.size()) + " keys that could be read";
+    notes->push_back("store: " + path + " is damaged (" + why + "); moved it to " + aside +
+                     " and started a fresh store" + carried);
+    if (!tryOpen(path, notes)) {
+      closeDb();
+      notes->push_back("store: cannot create " + path + " (" + error + "); keys are kept in memory only");
+      keep(&readable);
+      return false;
+    }
+    values = readable;
+    held.swap(readable);
+    commitHeld();
+    return true;
+  }
+
   bool openIn(const std::string& dir, std::vector<std::string>* notes) {
     if (!makeDirectories(dir)) {
       notes->push_back("store: cannot create the data folder " + dir + "; keys are kept in memory only");
       return false;
     }
     const std::string path = dir + "/" + kFileName;
-    if (tryOpen(path)) return true;
-    const std::string first = error;
-    if (inUseElsewhere(errorCode)) {
-      notes->push_back("store: " + path + " is in use (" + first + "); keys are kept in memory only");
-      return false;
+    const long long size = fileSize(path), walSize = fileSize(path + "-wal");
+    if (tryOpen(path, notes)) {
+      if (size >= 0 && size < kHeaderBytes && walSize <= 0)
+        notes->push_back("store: " + path + " held " + std::to_string(size) +
+                         " bytes and no keys; started a fresh store in it");
+      return true;
     }
-    const std::string aside = moveAside(path);
-    if (aside.empty()) {
-      notes->push_back("store: cannot use " + path + " (" + first +
-                       ") nor move it aside; keys are kept in memory only");
-      return false;
-    }
-    notes->push_back("store: cannot use " + path + " (" + first + "); moved it to " + aside +
-                     " and started a fresh store");
-    if (tryOpen(path)) return true;
-    notes->push_back("store: cannot create " + path + " (" + error + "); keys are kept in memory only");
+    if (damaged(errorCode)) return replaceDamaged(path, notes);
+    closeDb();
+    const char* what = inUseElsewhere(errorCode) ? " is in use (" : " cannot be opened for writing (";
+    notes->push_back("store: " + path + what + error + "); kept it, and keys are kept in memory only");
+    Values readable = readOnly(path);
+    keep(&readable);
     return false;
   }
 
-  // Caches and commits one write; returns the failure text, or "" when it is stored (or memory-only).
+  // Keys read from a store that cannot be written take the place of those in memory; none read, none lost.
+  void keep(Values* readable) {
+    if (!readable->empty()) values.swap(*readable);
+  }
+
+  // Commits every held write in one transaction; "" when done (or memory-only), else the reason.
+  std::string commitHeld() {
+    if (!db) {
+      held.clear();
+      return std::string();
+    }
+    if (held.empty()) return std::string();
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK)
+      return sqlite3_errmsg(db);
+    int rc = SQLITE_DONE;
+    for (auto it = held.begin(); it != held.end() && rc == SQLITE_DONE; ++it) {
+      const std::string& key = it->first;
+      sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(upsert, 2, it->second.type.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(upsert, 3, it->second.text.data(), static_cast<int>(it->second.text.size()),
+                        SQLITE_TRANSIENT);
+      rc = sqlite3_step(upsert);
+      sqlite3_reset(upsert);
+      sqlite3_clear_bindings(upsert);
+    }
+    if (rc == SQLITE_DONE && sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK) {
+      held.clear();
+      return std::string();
+    }
+    std::string why = sqlite3_errmsg(db);
+    sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    return why;
+  }
+
+  // Caches one write and commits it with any held before it; the line to log when that changes whether
+  // writes are held.
   std::string put(const std::string& key, const char* type, const std::string& text) {
     values[key] = {type, text};
-    if (!upsert) return std::string();
-    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(upsert, 2, type, -1, SQLITE_STATIC);
-    sqlite3_bind_text(upsert, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(upsert);
-    sqlite3_reset(upsert);
-    sqlite3_clear_bindings(upsert);
-    return rc == SQLITE_DONE ? std::string() : std::string(sqlite3_errmsg(db));
+    if (!db) return std::string();
+    held[key] = {type, text};
+    const size_t count = held.size();
+    const std::string failure = commitHeld();
+    if (failure.empty() == !holding) return std::string();
+    holding = !failure.empty();
+    if (holding)
+      return "store: cannot write to " + file + " now (" + failure +
+             "); keeping the keys in memory and trying again with each write";
+    return "store: wrote the " + std::to_string(count) + " keys kept in memory to " + file;
+  }
+
+  // Gives held writes a last, longer chance before the connection goes.
+  void shut(std::vector<std::string>* notes) {
+    if (db && !held.empty()) {
+      sqlite3_busy_timeout(db, kCloseWaitMs);
+      const std::string failure = commitHeld();
+      if (!failure.empty())
+        notes->push_back("store: could not write " + std::to_string(held.size()) + " keys to " + file + " (" +
+                         failure + "); they are lost when the game ends");
+    }
+    held.clear();
+    holding = false;
+    closeDb();
   }
 
   const Value* find(const std::string& key) const {
@@ -230,11 +378,12 @@ Store& Store::instance() {
 }
 
 bool Store::open(const std::string& dataDir) {
+  ignoreFileSizeSignal();
   std::vector<std::string> notes;
   bool ok;
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->closeDb();
+    impl_->shut(&notes);
     ok = impl_->openIn(dataDir.empty() ? std::string(".") : dataDir, &notes);
   }
   logAll(notes);
@@ -242,8 +391,12 @@ bool Store::open(const std::string& dataDir) {
 }
 
 void Store::close() {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->closeDb();
+  std::vector<std::string> notes;
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->shut(&notes);
+  }
+  logAll(notes);
 }
 
 bool Store::getBool(const std::string& key, bool defaultValue) {
@@ -265,14 +418,12 @@ std::string Store::getString(const std::string& key, const std::string& defaultV
 }
 
 void Store::write(const std::string& key, const char* type, const std::string& text) {
-  std::string failure, file;
+  std::string note;
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    failure = impl_->put(key, type, text);
-    file = impl_->file;
+    note = impl_->put(key, type, text);
   }
-  if (!failure.empty())
-    log("store: could not write %s to %s: %s", key.c_str(), file.c_str(), failure.c_str());
+  if (!note.empty()) log("%s", note.c_str());
   announce(key, type, text);
 }
 
@@ -294,6 +445,7 @@ std::string Store::typeOf(const std::string& key) {
 void Store::clearForTests() {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->values.clear();
+  impl_->held.clear();
   if (impl_->db) sqlite3_exec(impl_->db, "DELETE FROM kv;", nullptr, nullptr, nullptr);
 }
 

@@ -1,9 +1,12 @@
 // The persistent key-value store (bool, int, string), kept in SQLite in the data folder (table
-// kv(key, type, value), values as text). Every write is committed before it returns (a killed process loses
-// nothing already written); reads come from memory. Safe to use from several threads at once. A store file
-// that cannot be opened or is damaged is moved aside ("<file>.broken-<n>") with one log line and a fresh
-// store is started; a file locked by another process is left alone and the keys are kept in memory. Writes
-// are observed (Ev::Store).
+// kv(key, type, value), values as text). Every write is committed before it returns (a killed process or a
+// power loss loses nothing already written); reads come from memory. Safe to use from several threads at
+// once. A store file SQLite calls damaged is moved aside ("<file>.broken-<n>") with one log line and a fresh
+// store is started with the keys that could still be read; a damaged index is rebuilt in place. A file that
+// cannot be opened for writing for any other reason (in use, read-only, full disk, I/O) is kept, its keys are
+// read if they can be, and the session runs on memory. A write that cannot be committed (another process
+// holds the write lock: it waits a few milliseconds at most; a full disk) is kept in memory, logged once, and
+// tried again with each later write and on close. Writes are observed (Ev::Store).
 //
 // Reading a key with another type than it was written with: a bool reads as int 1/0 and as string
 // "true"/"false"; an int reads as bool "nonzero" and as its decimal text; a string reads as bool true for

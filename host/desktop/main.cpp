@@ -178,13 +178,19 @@ bool applyScriptOptions(std::map<std::string, std::string>* given, std::string* 
   return true;
 }
 
+// The default is made only when no folder is given: a run with --data creates nothing else.
+std::string dataDirOf(const std::map<std::string, std::string>& given) {
+  auto it = given.find("--data");
+  return it != given.end() ? it->second : defaultDataDir();
+}
+
 int runHeadless(const std::map<std::string, std::string>& given, uint32_t seed) {
   RunOptions options;
   options.script = valueOr(given, "--script", "");
   if (options.script.empty()) return badArguments("--headless needs --script FILE");
   options.trace = valueOr(given, "--trace", "");
   options.assetsDir = given.at("--assets");
-  options.dataDir = valueOr(given, "--data", defaultDataDir());
+  options.dataDir = dataDirOf(given);
   options.shotsDir = valueOr(given, "--shots", options.dataDir + "/shots");
   options.seed = seed;
   options.java = valueOr(given, "--java", "silent");
@@ -205,7 +211,7 @@ const Option* misplaced(const std::map<std::string, std::string>& given, bool he
 int runWindowed(const std::map<std::string, std::string>& given, uint32_t seed) {
   host::WindowOptions options;
   options.assetsDir = given.at("--assets");
-  options.dataDir = valueOr(given, "--data", defaultDataDir());
+  options.dataDir = dataDirOf(given);
   options.script = valueOr(given, "--script", "");
   options.trace = valueOr(given, "--trace", "");
   options.frameTimes = valueOr(given, "--frame-times", "");

@@ -77,9 +77,13 @@ bool readScript(const std::string& path, std::string* text, std::string* why) {
   }
   char buffer[65536];
   size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
-  bool ok = !std::ferror(file);
-  if (!ok) *why = std::strerror(errno);
+  while (text->size() <= host::kMaxScriptBytes && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    text->append(buffer, got);
+  bool ok = !std::ferror(file) && text->size() <= host::kMaxScriptBytes;
+  if (std::ferror(file))
+    *why = std::strerror(errno);
+  else if (!ok)
+    *why = "larger than " + std::to_string(host::kMaxScriptBytes) + " bytes";
   std::fclose(file);
   return ok;
 }

@@ -2,6 +2,7 @@
 // reported (with its number and the reason) before the game is launched.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct ParseResult {
   int errorLine = 0;  // 0: no error
   std::string error;  // the reason, when errorLine != 0
 };
+
+// Bounds of a scenario: the longest of ours is some 14 KB with lines of 130 bytes; anything far larger is not
+// a scenario (/dev/zero, random bytes) and is refused before it can use up memory.
+constexpr size_t kMaxScriptBytes = 1u << 20;
+constexpr size_t kMaxLineBytes = 4096;
 
 ParseResult parseScenario(const std::string& text);
 

@@ -99,6 +99,8 @@ int Session::launch() {
   }
   eng::setLogEcho(!traceOut_ && options_.trace.empty());  // a trace has every log line anyway
   eng::director().reset();
+  // Observed from here on, so that what opening the store says reaches the trace.
+  observer_ = eng::addObserver([this](const eng::Event& e) { observe(e); });
   eng::files().setAssetsRoot(options_.assetsDir.empty() ? MARKETDAY_ASSETS : options_.assetsDir);
   eng::makeDirectories(options_.dataDir);
   eng::files().setWritablePath(options_.dataDir);
@@ -106,8 +108,6 @@ int Session::launch() {
   eng::seedRandom(options_.seed);
   eng::audio().setBackend(nullptr);
   eng::setUrlBackend({});  // headless: links are observed, never opened
-
-  observer_ = eng::addObserver([this](const eng::Event& e) { observe(e); });
 
   // Frames are drawn only for shots and captures: a run without them makes no renderer.
   renderer_.reset(eng::Renderer::createOnDemand(static_cast<int>(kScreenPixels.width),
@@ -130,7 +130,7 @@ void Session::shutDown() {
   if (observer_) eng::removeObserver(observer_);
   observer_ = 0;
   if (launched_) {
-    eng::httpWaitIdle();
+    eng::httpAbandon();  // quitting never waits for a slow server
     eng::director().reset();
     eng::drainAutoreleasePool();
     eng::store().close();

@@ -267,7 +267,7 @@ void Window::shutDown() {
   writeFrameTimes();
   if (launched_) {
     recorder_.finish(eng::director().frames());
-    eng::httpWaitIdle();
+    eng::httpAbandon();  // quitting never waits for a slow server
     eng::director().reset();
     eng::drainAutoreleasePool();
     eng::store().close();

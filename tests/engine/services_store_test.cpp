@@ -1,8 +1,10 @@
-// The key-value store: types, persistence, a killed writer, threads and damaged files.
+// The key-value store: types, persistence, a killed writer, threads, damaged files, a full disk and another
+// process's locks.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -197,13 +199,11 @@ struct Damage {
 void writeGarbage(const std::string& file) {
   std::ofstream(file) << std::string(4096, '#') << "not a database";
 }
-void makeFolder(const std::string& file) { ::mkdir(file.c_str(), 0755); }
 
 // A damaged store file is kept aside for inspection and the game goes on with a fresh store.
 TEST_F(StoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
   const std::vector<Damage> cases = {
       {"garbage", writeGarbage, "file is not a database"},
-      {"folder in its place", makeFolder, "unable to open database file"},
   };
   const std::string file = dir / "store.sqlite";
   int n = 0;
@@ -246,6 +246,143 @@ TEST_F(StoreTest, LockedFileIsLeftAloneAndKeysStayInMemory) {
   sqlite3_close(other);
   reopen();
   EXPECT_EQ(eng::store().getInt("adData", 0), 5);
+}
+
+// Flips one byte of the first page of the given b-tree type (0x0a index leaf, 0x0d table leaf) that holds
+// `text`, in a store written and closed before.
+void damagePage(const std::string& file, char pageType, const std::string& text, size_t offsetInText) {
+  std::string bytes = fileText(file);
+  const size_t pageSize = 4096;
+  for (size_t page = 0; page * pageSize < bytes.size(); ++page) {
+    const size_t start = page * pageSize, header = page == 0 ? 100 : 0;
+    const size_t at = bytes.find(text, start);
+    if (bytes[start + header] != pageType || at == std::string::npos || at >= start + pageSize) continue;
+    bytes[offsetInText == std::string::npos ? start + header : at + offsetInText] ^= 0x20;
+    std::ofstream(file, std::ios::binary) << bytes;
+    return;
+  }
+  FAIL() << "no page of type " << int(pageType) << " holds " << text;
+}
+
+void writeKeys(int count, const std::string& padding) {
+  for (int i = 0; i < count; ++i)
+    eng::store().setString("key" + std::to_string(i), padding + std::to_string(i));
+}
+
+// One flipped byte in the key index: the index is rebuilt at open, every key reads, and a key written again
+// is still there at the next launch.
+TEST_F(StoreTest, DamagedIndexIsRebuiltAndNoKeyIsLost) {
+  ASSERT_TRUE(eng::store().open(dir.path()));
+  writeKeys(20, "v");
+  eng::store().close();
+  damagePage(dir / "store.sqlite", 0x0a, "key7", 3);
+  Recorder recorder;
+  eng::store().clearForTests();
+  ASSERT_TRUE(eng::store().open(dir.path()));
+  EXPECT_THAT(recorder.texts(eng::Ev::Log), ::testing::ElementsAre(HasSubstr("had a damaged index")));
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(eng::store().getString("key" + std::to_string(i), ""), "v" + std::to_string(i));
+  eng::store().setString("key7", "again");
+  reopen();
+  EXPECT_EQ(eng::store().getString("key7", ""), "again");
+  EXPECT_EQ(eng::store().getString("key8", ""), "v8");
+  EXPECT_FALSE(exists(dir / "store.sqlite.broken-1"));
+}
+
+// A damaged table page: the file goes aside and the keys that could be read are carried into the new one.
+TEST_F(StoreTest, ReadableKeysOfADamagedStoreAreCarriedOver) {
+  ASSERT_TRUE(eng::store().open(dir.path()));
+  writeKeys(300, std::string(60, 'p'));
+  eng::store().close();
+  damagePage(dir / "store.sqlite", 0x0d, "key299", std::string::npos);
+  Recorder recorder;
+  eng::store().clearForTests();
+  EXPECT_TRUE(eng::store().open(dir.path()));
+  EXPECT_THAT(recorder.texts(eng::Ev::Log),
+              ::testing::ElementsAre(::testing::AllOf(
+                  HasSubstr("is damaged"), HasSubstr("keys that could be read"), HasSubstr(".broken-1"))));
+  reopen();
+  EXPECT_EQ(eng::store().getString("key0", ""), std::string(60, 'p') + "0");
+  EXPECT_FALSE(eng::store().has("key299"));
+}
+
+// Files SQLite takes for a fresh store are said to hold nothing.
+TEST_F(StoreTest, EmptyOrOneByteFileIsNamedInALine) {
+  const std::string file = dir / "store.sqlite";
+  for (const char* content : {"", "x"}) {
+    std::ofstream(file, std::ios::binary) << content;
+    Recorder recorder;
+    EXPECT_TRUE(eng::store().open(dir.path())) << '"' << content << '"';
+    EXPECT_THAT(recorder.texts(eng::Ev::Log),
+                ::testing::ElementsAre(::testing::AllOf(HasSubstr(file), HasSubstr("no keys"))))
+        << '"' << content << '"';
+    eng::store().close();
+    std::remove(file.c_str());
+  }
+}
+
+// Open failures that are not damage keep the file as it is; the session runs on memory.
+TEST_F(StoreTest, AFolderInThePlaceOfTheFileIsKept) {
+  const std::string file = dir / "store.sqlite";
+  ASSERT_EQ(::mkdir(file.c_str(), 0755), 0);
+  Recorder recorder;
+  EXPECT_FALSE(eng::store().open(dir.path()));
+  EXPECT_THAT(recorder.texts(eng::Ev::Log),
+              ::testing::ElementsAre(
+                  ::testing::AllOf(HasSubstr(file), HasSubstr("unable to open"), HasSubstr("memory only"))));
+  EXPECT_FALSE(exists(file + ".broken-1"));
+  eng::store().setInt("adData", 3);
+  EXPECT_EQ(eng::store().getInt("adData", 0), 3);
+}
+
+// With `ulimit -f` below what opening writes, the launch neither dies of SIGXFSZ nor loses the store: the
+// keys are read, the file is kept, and the session runs on memory.
+TEST_F(StoreTest, AFileSizeLimitAtLaunchKeepsTheStore) {
+  ASSERT_TRUE(eng::store().open(dir.path()));
+  eng::store().setInt("adData", 41);
+  eng::store().close();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Recorder recorder;
+    eng::store().clearForTests();
+    const bool opened = eng::store().open(dir.path());
+    eng::store().setInt("later", 1);
+    const auto lines = recorder.texts(eng::Ev::Log);
+    const bool said = lines.size() == 1 && lines[0].find("kept it") != std::string::npos;
+    _exit(opened ? 3 : !said ? 4 : eng::store().getInt("adData", 0) != 41 ? 5 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: opened for writing, 4: not one line, 5: keys not read";
+  EXPECT_FALSE(exists(dir / "store.sqlite.broken-1"));
+  reopen();
+  EXPECT_EQ(eng::store().getInt("adData", 0), 41);
+}
+
+// Another process holds the write lock: writes wait only briefly, are kept in memory, are logged once, and
+// reach the file with the first write after the lock is let go.
+TEST_F(StoreTest, WritesHeldOffByAnotherWriterAreKeptAndRetried) {
+  ASSERT_TRUE(eng::store().open(dir.path()));
+  eng::store().setInt("before", 1);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "store.sqlite").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  Recorder recorder;
+  for (int i = 0; i < 32; ++i) eng::store().setInt("held" + std::to_string(i), i);
+  EXPECT_THAT(recorder.texts(eng::Ev::Log),
+              ::testing::ElementsAre(::testing::AllOf(HasSubstr("cannot write"), HasSubstr("trying again"))));
+  EXPECT_EQ(eng::store().getInt("held31", 0), 31);
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  eng::store().setInt("after", 2);
+  EXPECT_THAT(recorder.texts(eng::Ev::Log).back(), HasSubstr("wrote the 33 keys"));
+  reopen();
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(eng::store().getInt("held" + std::to_string(i), -1), i);
+  EXPECT_EQ(eng::store().getInt("after", 0), 2);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The marketday program itself: its command line, determinism of a headless run, and record -> replay.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -57,6 +58,10 @@ const BadCommandLine kBadCommandLines[] = {
     {"--headless --script x.play --data ''", "marketday: --data needs DIR"},
     {"--headless --script x.play --shots ''", "marketday: --shots needs DIR"},
     {"--headless --script ''", "marketday: --script needs FILE"},
+    {"--headless --script /dev/zero",
+     "marketday: cannot read the scenario /dev/zero: larger than 1048576 bytes"},
+    {"--headless --script /dev/urandom",
+     "marketday: cannot read the scenario /dev/urandom: larger than 1048576 bytes"},
 };
 
 TEST_F(Binary, BadCommandLinesGiveStatusTwoAndOneLine) {
@@ -153,6 +158,68 @@ TEST_F(Binary, StatusesOfTheContract) {
   traceOf(write("bad.play", "wait 1\nwait soon\n"), "", &status);
   EXPECT_EQ(status, 2);
   EXPECT_NE(err_.find("bad.play:2: wait: bad number \"soon\" for SECONDS"), std::string::npos) << err_;
+}
+
+// Scripts far larger than any scenario, or with an absurdly long line, are refused before they are parsed.
+TEST_F(Binary, OversizedScriptsAreRefusedWithOneLine) {
+  std::string huge;
+  while (huge.size() <= (1u << 20)) huge += "wait 0\n";
+  const struct {
+    std::string text, message;
+  } cases[] = {
+      {huge, "cannot read the scenario " + dir_ + "/big.play: larger than 1048576 bytes"},
+      {"wait 0\nwait 0 " + std::string(5000, ' ') + "\n", "big.play:2: line of 5007 bytes, more than 4096"},
+  };
+  for (const auto& c : cases) {
+    int status = 0;
+    traceOf(write("big.play", c.text), "", &status);
+    EXPECT_EQ(status, 2) << c.message;
+    EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
+    EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
+  }
+}
+
+// A run given --data makes no folder but that one (not the per-user default).
+TEST_F(Binary, AGivenDataFolderIsTheOnlyOneMade) {
+  const std::string home = dir_ + "/home";
+  ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+  const std::string script = write("ok.play", "wait 0.1\n");
+  EXPECT_EQ(std::system(("env -u XDG_DATA_HOME HOME='" + home + "' '" + MARKETDAY_BINARY +
+                         "' --headless --script '" + script + "' --data '" + dir_ + "/given' >/dev/null")
+                            .c_str()),
+            0);
+  struct stat st;
+  EXPECT_EQ(::stat((home + "/.local").c_str(), &st), -1);
+  EXPECT_EQ(::stat((dir_ + "/given/store.sqlite").c_str(), &st), 0);
+}
+
+// What opening a damaged store says is in the trace file, from the first frame on.
+TEST_F(Binary, TheTraceHasTheStoreLinesOfTheLaunch) {
+  const std::string data = dir_ + "/damaged";
+  ASSERT_EQ(::mkdir(data.c_str(), 0755), 0);
+  write("damaged/store.sqlite", std::string(4096, '#'));
+  const std::string trace = dir_ + "/trace.jsonl";
+  EXPECT_EQ(marketday("--headless --script '" + write("ok.play", "wait 0.1\n") + "' --data '" + data +
+                      "' --trace '" + trace + "'"),
+            0)
+      << err_;
+  EXPECT_NE(readFile(trace).find("store: " + data +
+                                 "/store.sqlite is damaged (file is not a database); moved it to " + data +
+                                 "/store.sqlite.broken-1"),
+            std::string::npos)
+      << readFile(trace);
+}
+
+// Below `ulimit -f` the store cannot be written: the game says so once and plays on, on memory.
+TEST_F(Binary, AFileSizeLimitDoesNotEndTheGame) {
+  const std::string command = "ulimit -f 8; exec '" + std::string(MARKETDAY_BINARY) +
+                              "' --headless --script '" + write("ok.play", "until scene MainMenu 15\n") +
+                              "' --data '" + dir_ + "/small' >'" + dir_ + "/out' 2>&1";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw)) << "ended by a signal: " << raw;
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+  EXPECT_NE(readFile(dir_ + "/out").find("cannot be opened for writing"), std::string::npos)
+      << readFile(dir_ + "/out");
 }
 
 // Every line carries f, t and ev first, and t is f frames of 1/30 s.

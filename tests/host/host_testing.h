@@ -35,6 +35,7 @@
 #include "engine/url.h"
 #include "host/desktop/runner.h"
 #include "host/desktop/scenes.h"
+#include "tests/support/read_file.h"
 #include "tests/support/scratch_dir.h"
 
 class HostTestScene : public eng::Layer {
@@ -134,12 +135,7 @@ class HostDamagedScene : public HostTestScene {
 
 namespace host_testing {
 
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::readFile;
 
 // The trace as parsed lines; a line that is not a JSON object fails the test.
 inline std::vector<json_t*> parseTrace(const std::string& trace) {

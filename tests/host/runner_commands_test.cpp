@@ -5,9 +5,13 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
+#include "engine/http.h"
+#include "promo/PromoService.h"
 #include "tests/host/host_testing.h"
+#include "tests/support/loopback_server.h"
 
 namespace {
 
@@ -145,6 +149,20 @@ TEST_F(RunnerTest, StartReplacesTheSceneAtOnce) {
   EXPECT_NE(scenes[0].find("\"name\":\"Policy\""), std::string::npos);
   EXPECT_NE(scenes[1].find("\"f\":0,\"t\":0.0,\"ev\":\"scene\",\"name\":\"MainMenu\""), std::string::npos)
       << scenes[1];
+}
+
+// The main menu's promotion request is in flight when the script ends, to a server that would trickle its
+// reply for far longer than any test may take: the run ends at once all the same, abandoning the request.
+TEST_F(RunnerTest, QuittingDoesNotWaitForASlowServer) {
+  LoopbackServer server(200, std::string(100000, ' '), std::chrono::milliseconds(20));
+  ASSERT_TRUE(server.ok());
+  promo::addresses().promotion = server.url("/promo");
+  eng::setHttpTimeLimit(600);
+  const int status = run("store string rulesMetaResponce present\nstart MainMenu\nwait 0.5\n", false);
+  eng::setHttpTimeLimit(0);
+  promo::addresses() = promo::Addresses{};
+  EXPECT_EQ(status, 0) << errors_;
+  EXPECT_EQ(traced("http").size(), 1u) << "no request was in flight at the end";
 }
 
 // The shot is the screen as drawn: the test scene's green button at (200, 400) design units, which is

@@ -2,6 +2,7 @@
 // the panel, the new-apps strip and the exit dialog's images open.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,11 @@
 #include "engine/node.h"
 #include "engine/observe.h"
 #include "engine/store.h"
-#include "front_loopback.h"
 #include "front_testing.h"
 #include "promo/PromoService.h"
 #include "promo/mainAd.h"
 #include "scenes/front/MainMenu.h"
+#include "tests/support/loopback_server.h"
 
 namespace {
 
@@ -132,9 +133,22 @@ TEST_F(FrontOverlay, ATapOnTheExitPromotionStaysInTheDialog) {
 }
 
 TEST_F(FrontOverlay, ExitDialogIsBuiltEvenWhenTheExitServiceFails) {
-  for (int status : {404, 200}) {
-    SCOPED_TRACE(status);
-    LoopbackServer server(status, status == 200 ? "not json" : "{}");
+  const struct {
+    const char* what;
+    int status;
+    std::string body;
+    std::chrono::milliseconds trickle;
+  } cases[] = {
+      {"not found", 404, "{}", {}},
+      {"not json", 200, "not json", {}},
+      {"trickled past the time limit", 200,
+       R"({"exitPromoApp":"com.p.bake","exitThumbA":["com.p.a0","com.p.a1"]})" + std::string(200, ' '),
+       std::chrono::milliseconds(50)},
+  };
+  eng::setHttpTimeLimit(0.5f);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackServer server(c.status, c.body, c.trickle);
     ASSERT_TRUE(server.ok());
     promo::addresses().exitPromotion = server.url("/exit");
     mainAd* overlay = buildMenu(false, true);
@@ -146,6 +160,7 @@ TEST_F(FrontOverlay, ExitDialogIsBuiltEvenWhenTheExitServiceFails) {
     eng::director().reset();
     eng::director().setAnimationInterval(1.0f / 30);
   }
+  eng::setHttpTimeLimit(0);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "engine/http.h"
 #include "engine/log.h"
 #include "engine/observe.h"
-#include "front_loopback.h"
 #include "promo/PromoService.h"
+#include "tests/support/loopback_server.h"
 
 namespace {
 
@@ -169,6 +169,18 @@ TEST_F(FrontPromoRequest, UsableAnswerArrivesWithItsIds) {
   ASSERT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(server.requests()[0], "GET /promo?v=1 HTTP/1.1");
   EXPECT_EQ(tags, std::vector<std::string>{"Get Response"});
+}
+
+TEST_F(FrontPromoRequest, ATrickledAnswerFailsAtTheTimeLimit) {
+  LoopbackServer server(200, R"({"promotedApp":"com.p.farm"})" + std::string(300, ' '),
+                        std::chrono::milliseconds(50));
+  ASSERT_TRUE(server.ok());
+  eng::setHttpTimeLimit(0.5f);
+  run(server.url("/promo"));
+  eng::setHttpTimeLimit(0);
+  EXPECT_TRUE(replies.empty());
+  EXPECT_EQ(failures, 1);
+  EXPECT_TRUE(logged("timed out"));
 }
 
 TEST_F(FrontPromoRequest, EmptyAddressFailsWithoutReply) {

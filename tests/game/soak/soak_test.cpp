@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/observe.h"
 #include "host/desktop/runner.h"
+#include "tests/support/read_file.h"
 #include "tests/support/scratch_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -53,12 +54,7 @@ long residentBytes() {
   return read == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::readFile;
 
 TEST(Soak, TenRoundsOfTheActivitiesInOneProcess) {
   std::string round = readFile(MARKETDAY_TEST_DATA "/game/soak/round.txt");

@@ -1,4 +1,5 @@
-// A tiny HTTP server on 127.0.0.1 for the promotion tests: every connection gets the same canned reply.
+// A tiny HTTP server on 127.0.0.1: every connection gets the same canned reply, at once or trickled (one byte
+// every `trickle`, as a slow server would) until it is sent, the peer goes away or the server is destroyed.
 #pragma once
 
 #include <arpa/inet.h>
@@ -7,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,7 +18,8 @@
 
 class LoopbackServer {
  public:
-  LoopbackServer(int status, std::string body) : status_(status), body_(std::move(body)) {
+  LoopbackServer(int status, std::string body, std::chrono::milliseconds trickle = {})
+      : status_(status), body_(std::move(body)), trickle_(trickle) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -39,6 +43,8 @@ class LoopbackServer {
   std::string url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
+  // True once a trickled reply met a closed connection (the client gave up).
+  bool cutOff() const { return cutOff_; }
   std::vector<std::string> requests() {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
@@ -70,15 +76,22 @@ class LoopbackServer {
     std::string reply =
         "HTTP/1.1 " + std::to_string(status_) + " Canned\r\nContent-Type: application/json\r\n" +
         "Content-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
-    for (size_t sent = 0; sent < reply.size();) {
-      ssize_t n = send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) return;
+    const size_t chunk = trickle_.count() > 0 ? 1 : reply.size();
+    for (size_t sent = 0; sent < reply.size() && !stop_;) {
+      ssize_t n = send(client, reply.data() + sent, std::min(chunk, reply.size() - sent), MSG_NOSIGNAL);
+      if (n <= 0) {
+        cutOff_ = true;
+        return;
+      }
       sent += static_cast<size_t>(n);
+      if (trickle_.count() > 0) std::this_thread::sleep_for(trickle_);
     }
   }
 
   int status_;
   std::string body_;
+  std::chrono::milliseconds trickle_;
+  std::atomic<bool> cutOff_{false};
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
