@@ -157,6 +157,11 @@ class WindowSmoke : public ::testing::Test {
   // Where a session's trace and recording go, for the steps to wait on.
   std::string traceFile() const { return dir_ + "/traced.jsonl"; }
   std::string recordFile() const { return dir_ + "/recorded.play"; }
+  // A step: until the game's loop runs and the splash has come in (a game with --trace). Input sent to a
+  // window that has only just been mapped can be lost on a loaded machine, and the splash takes no touches.
+  std::string awaitSplash() const {
+    return "await '" + traceFile() + "' '\"entered\",\"name\":\"Splash\"'\n";
+  }
   std::string dir_, err_;
 };
 
@@ -243,20 +248,18 @@ TEST_F(WindowSmoke, ARecordedWindowSessionReplaysToTheSameTrace) {
 
 // SDL turns SIGTERM into the same quit event as the window's close button: sent while the game plays.
 TEST_F(WindowSmoke, ClosingTheWindowEndsTheGameWithStatusZero) {
-  EXPECT_EQ(inWindow("--mute --trace '" + traceFile() + "'",
-                     "await '" + traceFile() + "' '\"ev\":\"entered\"'\nquit"),
-            0)
-      << err_;
+  EXPECT_EQ(inWindow("--mute --trace '" + traceFile() + "'", awaitSplash() + "quit"), 0) << err_;
 }
 
 // A click and Escape sent to the window (xdotool) arrive as a touch in design units and the back key, and
 // are recorded so; skipped without xdotool.
 TEST_F(WindowSmoke, MouseAndEscapeReachTheGameAsTouchAndBackKey) {
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-  ASSERT_EQ(inWindow("--record '" + recordFile() + "'",
-                     "visible\n"
-                     "xdotool mousemove --window $w 240 480 click 1 key --window $w Escape\n"
-                     "await '" +
+  ASSERT_EQ(inWindow("--record '" + recordFile() + "' --trace '" + traceFile() + "'",
+                     awaitSplash() +
+                         "visible\n"
+                         "xdotool mousemove --window $w 240 480 click 1 key --window $w Escape\n"
+                         "await '" +
                          recordFile() +
                          "' 'key back'\n"
                          "quit"),
@@ -317,9 +320,7 @@ TEST_F(WindowSmoke, FullscreenKeysFillTheScreen) {
     const std::string shot = dir_ + "/full.png", title = dir_ + "/title";
     ASSERT_EQ(inWindow("--mute --window-shot '" + shot + "' --record '" + recordFile() + "' --trace '" +
                            traceFile() + "'",
-                       // the splash takes no touches
-                       "await '" + traceFile() +
-                           "' '\"entered\",\"name\":\"Splash\"'\n"
+                       awaitSplash() +
                            "visible\n"
                            "titled '" +
                            title +
@@ -351,8 +352,7 @@ TEST_F(WindowSmoke, KeepAspectLetterboxesTheGameAndItsTouches) {
   ASSERT_EQ(inWindow("--mute --keep-aspect --window-shot '" + shot + "' --record '" + recordFile() +
                          "' --trace '" + traceFile() + "'",
                      // the splash, drawn in full once its transition is over
-                     "await '" + traceFile() +
-                         "' '\"entered\",\"name\":\"Splash\"'\n"
+                     awaitSplash() +
                          "visible\n"
                          "xdotool windowsize $w 1200 400\n"
                          "sized 1200 400\n"
