@@ -139,7 +139,8 @@ class WindowSmoke : public ::testing::Test {
   }
   // Starts the windowed game on its own virtual display (sound on SDL's dummy audio device), runs `then`
   // (session steps; $pid is the game's process) and waits for the game to end: the game's exit status. The
-  // whole session is ended after five minutes, only so that a hang cannot outlive the test.
+  // whole session is ended after four minutes (before ctest would end the test), only so that a hang cannot
+  // outlive the test.
   int inWindow(const std::string& args, const std::string& then,
                const std::string& sound = "SDL_AUDIODRIVER=dummy") {
     const std::string script = dir_ + "/session.sh", err = dir_ + "/game-err";
@@ -150,7 +151,7 @@ class WindowSmoke : public ::testing::Test {
                           << "pid=$!\n"
                           << then << "\n"
                           << "wait $pid\n";
-    const int status = shell("timeout -k 10 300 sh '" + script + "'");
+    const int status = shell("timeout -k 10 240 sh '" + script + "'");
     err_ += readFile(err);
     return status;
   }
