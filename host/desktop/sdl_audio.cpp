@@ -18,7 +18,6 @@ namespace {
 constexpr int kSampleRate = 44100;     // Hz
 constexpr int kBufferFrames = 1024;    // about 23 ms of latency
 constexpr int kChannels = 16;          // effects that can sound at once
-constexpr int kMusicFadeMs = 100;      // a track change: a few frames of fade instead of a click
 constexpr float kDuckedMusic = 0.35f;  // about 9 dB down while a voice speaks
 constexpr Uint32 kVoiceWatchMs = 50;   // how soon the music comes back after a voice line ends
 
@@ -105,11 +104,10 @@ SdlAudioBackend::~SdlAudioBackend() {
     SDL_RemoveTimer(voiceWatch_);
     SDL_QuitSubSystem(SDL_INIT_TIMER);
   }
-  Mix_HaltMusic();
+  music_.stop();
   Mix_HaltChannel(-1);
   for (auto& voice : voiceOn) voice = false;
   ducked = false;
-  if (music_) Mix_FreeMusic(music_);
   for (auto& [path, chunk] : chunks_)
     if (chunk) Mix_FreeChunk(chunk);
   Mix_CloseAudio();
@@ -117,18 +115,12 @@ SdlAudioBackend::~SdlAudioBackend() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-// Read through an RWops so that the mixer sniffs the content, whatever the name says. The mixer starts the
-// new track once the old one has faded out, and frees the old one after that.
+// Read through an RWops so that the mixer sniffs the content, whatever the name says.
 void SdlAudioBackend::playMusic(const std::string& fullPath, bool loop) {
-  Mix_Music* old = music_;
-  if (Mix_PlayingMusic()) Mix_FadeOutMusic(kMusicFadeMs);
   SDL_RWops* file = SDL_RWFromFile(fullPath.c_str(), "rb");
-  music_ = file ? Mix_LoadMUS_RW(file, 1) : nullptr;
-  if (!music_)
-    eng::log("audio: cannot play the music %s: %s", fullPath.c_str(), Mix_GetError());
-  else
-    Mix_FadeInMusic(music_, loop ? -1 : 0, kMusicFadeMs);
-  if (old) Mix_FreeMusic(old);
+  Mix_Music* track = file ? Mix_LoadMUS_RW(file, 1) : nullptr;
+  if (!track) eng::log("audio: cannot play the music %s: %s", fullPath.c_str(), Mix_GetError());
+  music_.play(track, loop);
 }
 
 void SdlAudioBackend::setMusicVolume(float v) {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/audio.h"
+#include "host/desktop/sdl_audio_music.h"
 
 struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
 
 namespace host {
 
@@ -30,7 +30,8 @@ class SilentAudioBackend : public eng::AudioBackend {
 bool isVoiceLine(const std::string& path);
 
 // Music streams from its file and loops with the volume the game sets, lowered while a voice line speaks so
-// that the words carry; a new track fades the old one out over a few frames instead of cutting it. Effects
+// that the words carry; a new track fades the old one out over a few frames instead of cutting it, and
+// starts from tick() once the old one is silent (so call tick() every frame). Effects
 // are decoded once per file and mixed on free channels with their gain and pan. The mixer has no pitch
 // control, so pitch is ignored (the game always asks for 1.0). Files are recognised by their content, not
 // their name. One backend at a time (the mixer's channel call-back is global).
@@ -46,12 +47,13 @@ class SdlAudioBackend : public eng::AudioBackend {
   void setMusicVolume(float v) override;
   int playEffect(const std::string& fullPath, bool loop, float pitch, float pan, float gain) override;
   void stopAllEffects() override;
+  void tick() { music_.step(); }
 
  private:
   SdlAudioBackend() = default;
   Mix_Chunk* chunk(const std::string& fullPath);  // nullptr (logged once) when it cannot be decoded
 
-  Mix_Music* music_ = nullptr;
+  MusicChange music_{sdlMusicMixer()};
   std::map<std::string, Mix_Chunk*> chunks_;  // nullptr for a file that failed, so it is reported once
   int nextId_ = 1;
   int voiceWatch_ = 0;  // the SDL timer that restores the music after a voice line

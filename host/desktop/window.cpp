@@ -85,6 +85,7 @@ class Window {
   std::unique_ptr<eng::Renderer> renderer_;
   std::unique_ptr<Overlay> overlay_;
   std::unique_ptr<JavaStandIn> standIn_;
+  SdlAudioBackend* sound_ = nullptr;  // owned by eng::audio(); nullptr when muted
   Recorder recorder_;
   bool launched_ = false;
   WindowInput input_;
@@ -171,6 +172,7 @@ void Window::openSound() {
   std::string error;
   std::unique_ptr<SdlAudioBackend> sound = SdlAudioBackend::open(&error);
   if (!sound) std::fprintf(stderr, "marketday: no sound device (%s); playing muted\n", error.c_str());
+  sound_ = sound.get();
   eng::audio().setBackend(sound ? std::unique_ptr<eng::AudioBackend>(std::move(sound))
                                 : std::make_unique<SilentAudioBackend>());
   eng::audio().backend()->setMusicVolume(eng::audio().backgroundMusicVolume());
@@ -285,6 +287,7 @@ void Window::shutDown() {
   if (canvas_) SDL_DestroyTexture(canvas_);
   canvas_ = nullptr;
   eng::audio().setBackend(nullptr);  // closes the audio device
+  sound_ = nullptr;
   overlay_.reset();
   renderer_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
@@ -339,6 +342,7 @@ void Window::frame() {
   if (canvas_) SDL_SetRenderTarget(sdl_, canvas_);
   eng::director().stepFrame();
   standIn_->tick();
+  if (sound_) sound_->tick();
   showScene();
   if (!eng::director().isAnimating()) renderer_->drawFrame();  // in the background the game draws nothing
   drawOverlay();

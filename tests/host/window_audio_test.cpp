@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -29,6 +30,16 @@ class SdlAudio : public ::testing::Test {
   void TearDown() override {
     eng::removeObserver(observer_);
     audio_.reset();
+  }
+  // Steps the backend as the window's frames do, until `done`. The bound is only there so that a mixer that
+  // never gets there cannot hang the test.
+  template <class Done>
+  bool tickUntil(Done done) {
+    for (int i = 0; i < 1200 && !done(); ++i) {
+      audio_->tick();
+      SDL_Delay(50);
+    }
+    return done();
   }
   std::unique_ptr<host::SdlAudioBackend> audio_;
   eng::ObserverId observer_ = 0;
@@ -101,8 +112,7 @@ TEST_F(SdlAudio, AVoiceLineLowersTheMusicUntilItEnds) {
   // One that ends by itself: the music comes back once the dummy device has played it.
   audio_->playEffect(kAssets + "sounds/exp/1.mp3", false, 1, 0, 1);
   EXPECT_EQ(Mix_VolumeMusic(-1), ducked);
-  for (int i = 0; i < 200 && Mix_VolumeMusic(-1) != MIX_MAX_VOLUME; ++i) SDL_Delay(50);
-  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  EXPECT_TRUE(tickUntil([] { return Mix_VolumeMusic(-1) == MIX_MAX_VOLUME; })) << Mix_VolumeMusic(-1);
 }
 
 TEST(VoiceLines, AreToldByTheirFolder) {
@@ -124,11 +134,29 @@ TEST(VoiceLines, AreToldByTheirFolder) {
   for (const auto& c : cases) EXPECT_EQ(host::isVoiceLine(c.path), c.voice) << c.path;
 }
 
+// The mixer's own fade-in would wait for the old track's fade-out; the backend starts the new one from a
+// later tick, once the mixer says the old one has gone.
+TEST_F(SdlAudio, ANewTrackStartsOnceTheOldOneHasFadedOut) {
+  static std::atomic<int> ended{0};
+  ended = 0;
+  Mix_HookMusicFinished([] { ++ended; });  // on the mixer's thread, when a fade-out has ended
+  audio_->playMusic(kAssets + "sounds/bg.mp3", true);
+  audio_->playMusic(kAssets + "sounds/bg.mp3", true);
+  EXPECT_TRUE(tickUntil([] {
+    return ended > 0 && Mix_PlayingMusic() && Mix_FadingMusic() != MIX_FADING_OUT;
+  })) << ended;
+  Mix_HookMusicFinished(nullptr);
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(logs_.empty()) << (logs_.empty() ? "" : logs_[0]);
+}
+
 TEST_F(SdlAudio, MusicThatCannotBeDecodedIsReportedAndStopsTheOldOne) {
   audio_->playMusic(kAssets + "sounds/bg.mp3", true);
   audio_->playMusic(kAssets + "misc/home.png", true);
   ASSERT_EQ(logs_.size(), 1u);
   EXPECT_EQ(logs_[0].rfind("audio: cannot play the music " + kAssets + "misc/home.png: ", 0), 0u) << logs_[0];
+  EXPECT_TRUE(tickUntil([] { return Mix_PlayingMusic() == 0; }));
+  for (int frame = 0; frame < 5; ++frame) audio_->tick();
   EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 

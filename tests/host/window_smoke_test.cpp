@@ -1,5 +1,5 @@
-// The windowed marketday under a virtual X display (xvfb-run): it opens, shows the game, records, and closes
-// cleanly; without a display it says so with its own exit status. Skipped where xvfb-run is not installed.
+// The windowed marketday on a virtual X display (Xvfb): it opens, shows the game, records, and closes
+// cleanly; without a display it says so with its own exit status. Skipped where Xvfb is not installed.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -16,10 +17,80 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kNoWindow = 3;  // marketday's status when it cannot open a window
-// xvfb-run -a takes the first free display from -n on; test processes started together (ctest -j) start
-// their search at different numbers, so that they do not race for the same one.
-std::string xvfbRun() {
-  return "xvfb-run -a -n " + std::to_string(100 + getpid() % 800) + " -s '-screen 0 1280x800x24' ";
+
+// A session script (sh) runs its own virtual X server, which picks a free display itself (-displayfd), so
+// that sessions started together (ctest -j, other checkouts on the machine) never race for one. Its steps
+// wait for what they can observe rather than for a time: on a loaded machine a game may take seconds for
+// what takes it a frame elsewhere. A step that waits in vain gives up after two minutes (bounds only against
+// a hang; no test passes or fails by how fast the machine is): it says so on standard error and ends the
+// session with status 97.
+//   await FILE TEXT  until FILE holds TEXT
+//   visible          until the game's window is mapped; its id in $w
+//   sized W H        until the window is W x H pixels
+//   titled FILE      until the window's title names a scene; the title in FILE
+//   clickUntil FILE X Y TEXT  clicks at window pixel (X, Y), each time until FILE (the recording) has one
+//                    more "up" line, until it holds TEXT: for a change of layout the game shows nowhere else
+//   quit             SIGTERM, as a desktop's log-out sends it
+constexpr const char* kSessionSteps = R"sh(unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+fail() {
+  echo "session: $*" >&2
+  [ -n "$pid" ] && kill -TERM $pid 2>/dev/null && wait $pid
+  exit 97
+}
+tries=0
+patiently() {
+  tries=$((tries + 1))
+  [ $tries -le 1200 ] || fail "$1"
+  sleep 0.1
+}
+await() {
+  tries=0
+  until grep -qF -- "$2" "$1" 2>/dev/null; do
+    kill -0 $pid 2>/dev/null || fail "the game ended before $1 held $2"
+    patiently "no $2 in $1 after two minutes"
+  done
+}
+visible() {
+  w=$(timeout 120 xdotool search --sync --onlyvisible --name '^Market Day' | head -n 1)
+  [ -n "$w" ] || fail "no visible window"
+}
+sized() {
+  tries=0
+  until xdotool getwindowgeometry $w | grep -q "Geometry: $1x$2\$"; do patiently "the window is not $1x$2"; done
+}
+titled() {
+  tries=0
+  until xdotool getwindowname $w | grep ' - ' >"$1"; do patiently "no scene in the window's title"; done
+}
+clickUntil() {
+  clicks=0
+  until grep -qF -- "$4" "$1"; do
+    clicks=$((clicks + 1))
+    [ $clicks -le 20 ] || fail "no $4 in $1 after 20 clicks"
+    ups=$(grep -c '^up ' "$1" 2>/dev/null)
+    xdotool mousemove --window $w $2 $3 click 1
+    tries=0
+    until [ "$(grep -c '^up ' "$1" 2>/dev/null)" -gt "$ups" ]; do patiently "the click at $2,$3 was not recorded"; done
+  done
+}
+quit() { kill -TERM $pid; }
+Xvfb -displayfd 3 -screen 0 1280x800x24 3>"$SESSION/display" 2>"$SESSION/xvfb-err" &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait $xvfb' EXIT
+until [ -s "$SESSION/display" ]; do
+  kill -0 $xvfb 2>/dev/null || fail "Xvfb did not start: $(cat "$SESSION/xvfb-err")"
+  patiently "Xvfb gave no display"
+done
+export DISPLAY=:$(cat "$SESSION/display")
+)sh";
+
+// A click recorded as the touch at design (x, y): down, then up in the same place, a frame or a few later.
+bool recordsClick(const std::string& session, const std::string& xy) {
+  return std::regex_search(session, std::regex("\ndown " + xy + " 0\n(frames [0-9]+\n)?up " + xy + " 0\n"));
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 std::string readFile(const std::string& path) {
@@ -42,7 +113,7 @@ Uint32 rgbAt(SDL_Surface* picture, int x, int y) {
 class WindowSmoke : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
     // SDL itself leaks a little when it opens X11 and D-Bus (a bare SDL_Init + SDL_CreateWindow + SDL_Quit
     // does), in system libraries whose stacks cannot be unwound for a suppression: leak checking is off for
     // the programs these tests start. Address and undefined-behaviour checks stay on.
@@ -66,25 +137,26 @@ class WindowSmoke : public ::testing::Test {
     return std::string("'") + MARKETDAY_BINARY + "' --data '" + dir_ + "/data' " + args + " >'" + dir_ +
            "/game-out'";
   }
-  // Starts the windowed game under a virtual display (sound on SDL's dummy audio device), waits until its
-  // window is open, runs `then` (a shell script; $pid is the game's process), and waits for the game to end:
-  // the game's exit status.
+  // Starts the windowed game on its own virtual display (sound on SDL's dummy audio device), runs `then`
+  // (session steps; $pid is the game's process) and waits for the game to end: the game's exit status. The
+  // whole session is ended after five minutes, only so that a hang cannot outlive the test.
   int inWindow(const std::string& args, const std::string& then,
                const std::string& sound = "SDL_AUDIODRIVER=dummy") {
     const std::string script = dir_ + "/session.sh", err = dir_ + "/game-err";
-    std::ofstream(script) << "export " << sound << "\n"
+    for (const std::string& earlier : {traceFile(), recordFile(), dir_ + "/display"}) fs::remove(earlier);
+    std::ofstream(script) << "SESSION='" << dir_ << "'\n"
+                          << kSessionSteps << "export " << sound << "\n"
                           << game(args) << " 2>'" << err << "' &\n"
                           << "pid=$!\n"
-                          << "until grep -q 'marketday: window' '" << err
-                          << "' || ! kill -0 $pid 2>/dev/null; do\n"
-                          << "  sleep 0.1\n"
-                          << "done\n"
                           << then << "\n"
                           << "wait $pid\n";
-    const int status = shell(xvfbRun() + "sh '" + script + "'");
+    const int status = shell("timeout -k 10 300 sh '" + script + "'");
     err_ += readFile(err);
     return status;
   }
+  // Where a session's trace and recording go, for the steps to wait on.
+  std::string traceFile() const { return dir_ + "/traced.jsonl"; }
+  std::string recordFile() const { return dir_ + "/recorded.play"; }
   std::string dir_, err_;
 };
 
@@ -169,27 +241,32 @@ TEST_F(WindowSmoke, ARecordedWindowSessionReplaysToTheSameTrace) {
   EXPECT_EQ(played, readFile(replayTrace));
 }
 
-// SDL turns SIGTERM into the same quit event as the window's close button.
+// SDL turns SIGTERM into the same quit event as the window's close button: sent while the game plays.
 TEST_F(WindowSmoke, ClosingTheWindowEndsTheGameWithStatusZero) {
-  EXPECT_EQ(inWindow("", "sleep 1; kill -TERM $pid"), 0) << err_;
+  EXPECT_EQ(inWindow("--mute --trace '" + traceFile() + "'",
+                     "await '" + traceFile() + "' '\"ev\":\"entered\"'\nquit"),
+            0)
+      << err_;
 }
 
 // A click and Escape sent to the window (xdotool) arrive as a touch in design units and the back key, and
 // are recorded so; skipped without xdotool.
 TEST_F(WindowSmoke, MouseAndEscapeReachTheGameAsTouchAndBackKey) {
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-  const std::string record = dir_ + "/input.play";
-  ASSERT_EQ(inWindow("--record '" + record + "'",
-                     "w=$(xdotool search --sync --name 'Market Day' | head -n 1)\n"
+  ASSERT_EQ(inWindow("--record '" + recordFile() + "'",
+                     "visible\n"
                      "xdotool mousemove --window $w 240 480 click 1 key --window $w Escape\n"
-                     "sleep 1; kill -TERM $pid"),
+                     "await '" +
+                         recordFile() +
+                         "' 'key back'\n"
+                         "quit"),
             0)
       << err_;
-  const std::string session = readFile(record);
+  const std::string session = readFile(recordFile());
   // Window pixel (240, 480) of 960 x 640 is design (240, 160): y grows upwards in design units.
-  EXPECT_NE(session.find("down 240 160 0\nup 240 160 0\n"), std::string::npos) << session;
+  EXPECT_TRUE(recordsClick(session, "240 160")) << session;
   EXPECT_NE(session.find("key back\n"), std::string::npos) << session;
-  EXPECT_EQ(session.substr(session.size() - 6), "close\n") << session;
+  EXPECT_TRUE(endsWith(session, "\nclose\n")) << session;
 }
 
 // The design area follows the window: resized to 480 x 320, the game is drawn at that size, a click at
@@ -197,18 +274,23 @@ TEST_F(WindowSmoke, MouseAndEscapeReachTheGameAsTouchAndBackKey) {
 // (the room the game left it: 50 of 640 pixels at launch, 25 of 320 now).
 TEST_F(WindowSmoke, AResizedWindowStretchesTheGameAndItsTouches) {
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-  const std::string shot = dir_ + "/small.png", record = dir_ + "/input.play";
-  ASSERT_EQ(inWindow("--window-shot '" + shot + "' --record '" + record + "'",
-                     // the banner shows from the main menu on, the second scene built after the banner
-                     "until [ \"$(grep -c 'device scene height' '" + dir_ +
-                         "/data/marketday.log')\" -ge 2 ] || ! kill -0 $pid; do sleep 0.2; done\n"
-                         "sleep 1; w=$(xdotool search --sync --name 'Market Day' | head -n 1)\n"
-                         "xdotool windowsize --sync $w 480 320; sleep 0.5\n"
-                         "xdotool mousemove --window $w 120 240 click 1\n"
-                         "sleep 1; kill -TERM $pid"),
-            0)
+  const std::string shot = dir_ + "/small.png";
+  ASSERT_EQ(
+      inWindow("--window-shot '" + shot + "' --record '" + recordFile() + "' --trace '" + traceFile() + "'",
+               // the banner shows from the main menu on
+               "await '" + traceFile() +
+                   "' showAd\n"
+                   "visible\n"
+                   "xdotool windowsize $w 480 320\n"
+                   "sized 480 320\n"
+                   "xdotool mousemove --window $w 120 240 click 1\n"
+                   "await '" +
+                   recordFile() +
+                   "' 'up 240 160 0'\n"
+                   "quit"),
+      0)
       << err_;
-  EXPECT_NE(readFile(record).find("down 240 160 0\nup 240 160 0\n"), std::string::npos) << readFile(record);
+  EXPECT_TRUE(recordsClick(readFile(recordFile()), "240 160")) << readFile(recordFile());
   SDL_Surface* image = IMG_Load(shot.c_str());
   ASSERT_NE(image, nullptr) << "no window shot: " << err_;
   EXPECT_EQ(image->w, 480);
@@ -225,17 +307,31 @@ struct FullscreenKey {
 
 constexpr FullscreenKey kFullscreenKeys[] = {{"F11"}, {"alt+Return"}};
 
-// Each key fills the 1280 x 800 screen, and the window title names the activity, not its class.
+// Each key fills the 1280 x 800 screen: the game is drawn at that size, and a click at window pixel
+// (480, 320) comes to be design (360, 384) (SDL tells the game the new size a frame or so after the key).
+// The window title names the activity, not its class. (Xvfb has no window manager to resize the X window;
+// SDL resizes its own.)
 TEST_F(WindowSmoke, FullscreenKeysFillTheScreen) {
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
   for (const FullscreenKey& key : kFullscreenKeys) {
     const std::string shot = dir_ + "/full.png", title = dir_ + "/title";
-    ASSERT_EQ(
-        inWindow("--mute --window-shot '" + shot + "'",
-                 std::string("w=$(xdotool search --sync --name 'Market Day' | head -n 1)\n"
-                             "sleep 0.5; xdotool key --window $w ") +
-                     key.keys + "; sleep 1\nxdotool getwindowname $w >'" + title + "'; kill -TERM $pid"),
-        0)
+    ASSERT_EQ(inWindow("--mute --window-shot '" + shot + "' --record '" + recordFile() + "' --trace '" +
+                           traceFile() + "'",
+                       // the splash takes no touches
+                       "await '" + traceFile() +
+                           "' '\"entered\",\"name\":\"Splash\"'\n"
+                           "visible\n"
+                           "titled '" +
+                           title +
+                           "'\n"
+                           "xdotool key --window $w " +
+                           key.keys +
+                           " mousemove --window $w 480 320 click 1\n"
+                           "await '" +
+                           recordFile() +
+                           "' 'up 360 384 0'\n"
+                           "quit"),
+              0)
         << err_;
     const std::string shown = readFile(title);  // the first scene or the splash, by then
     EXPECT_TRUE(shown == "Market Day - Privacy policy\n" || shown == "Market Day - Splash\n") << shown;
@@ -251,15 +347,23 @@ TEST_F(WindowSmoke, FullscreenKeysFillTheScreen) {
 // in the middle of the window is the middle of the design area.
 TEST_F(WindowSmoke, KeepAspectLetterboxesTheGameAndItsTouches) {
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-  const std::string shot = dir_ + "/wide.png", record = dir_ + "/input.play";
-  ASSERT_EQ(inWindow("--mute --keep-aspect --window-shot '" + shot + "' --record '" + record + "'",
-                     "w=$(xdotool search --sync --name 'Market Day' | head -n 1)\n"
-                     "xdotool windowsize --sync $w 1200 400; sleep 0.5\n"
-                     "xdotool mousemove --window $w 600 200 click 1\n"
-                     "sleep 2; kill -TERM $pid"),  // the splash, drawn in full
+  const std::string shot = dir_ + "/wide.png";
+  ASSERT_EQ(inWindow("--mute --keep-aspect --window-shot '" + shot + "' --record '" + recordFile() +
+                         "' --trace '" + traceFile() + "'",
+                     // the splash, drawn in full once its transition is over
+                     "await '" + traceFile() +
+                         "' '\"entered\",\"name\":\"Splash\"'\n"
+                         "visible\n"
+                         "xdotool windowsize $w 1200 400\n"
+                         "sized 1200 400\n"
+                         "xdotool mousemove --window $w 600 200 click 1\n"
+                         "await '" +
+                         recordFile() +
+                         "' 'up 480 320 0'\n"
+                         "quit"),
             0)
       << err_;
-  EXPECT_NE(readFile(record).find("down 480 320 0\nup 480 320 0\n"), std::string::npos) << readFile(record);
+  EXPECT_TRUE(recordsClick(readFile(recordFile()), "480 320")) << readFile(recordFile());
   SDL_Surface* image = IMG_Load(shot.c_str());
   ASSERT_NE(image, nullptr) << "no window shot: " << err_;
   EXPECT_EQ(image->w, 1200);
