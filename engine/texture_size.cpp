@@ -1,5 +1,6 @@
 #include "engine/texture_size.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
