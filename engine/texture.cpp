@@ -6,6 +6,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/png.h"
+#include "engine/texture_size.h"
 
 namespace eng {
 namespace {
@@ -70,13 +71,14 @@ Texture* TextureCache::addImage(const std::string& file) {
   int w = 0, h = 0;
   std::string tooLarge;
   const bool png = readPngSize(path, &w, &h);
-  if (png && !acceptableImageSize(w, h, &tooLarge)) {  // refused before any pixel is allocated
+  const bool measured = png || readImageSize(path, &w, &h);
+  if (measured && !acceptableImageSize(w, h, &tooLarge)) {  // refused before any pixel is allocated
     reportOnce(file, "image \"" + path + "\" could not be read: " + tooLarge);
     return nullptr;
   }
   if (png) {
     texture = new Texture(file, path, Size(static_cast<float>(w), static_cast<float>(h)));
-  } else if (SDL_Surface* argb = decode(path)) {  // not a PNG: other formats are decoded at once
+  } else if (SDL_Surface* argb = decode(path)) {  // not a PNG: decoded at once, by SDL_image
     texture = new Texture(argb, file);
   } else {
     reportOnce(file, unreadable(path));

@@ -1,4 +1,5 @@
 // Images are measured from their PNG header when a sprite is made and decoded when first drawn.
+#include <SDL.h>
 #include <gmock/gmock.h>
 
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "engine/png.h"
 #include "engine/render.h"
 #include "engine/sprite.h"
+#include "engine/texture_size.h"
 #include "render_testing.h"
 
 namespace {
@@ -24,6 +26,18 @@ using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 constexpr Rgb kRed{255, 0, 0}, kYellow{255, 255, 0}, kPlaceholderGrey{200, 200, 200};
+
+// Headers alone, claiming more pixels than any texture holds (little-endian sizes but for JPEG's).
+const std::string kHugeGif("GIF89a\x20\x4e\x2c\x01\x00\x00\x00", 13);
+const std::string kHugeBmp = std::string("BM", 2) + std::string(12, '\0') + std::string("\x28\0\0\0", 4) +
+                             std::string("\x2c\x01\0\0\x20\x4e\0\0", 8) + std::string(8, '\0');
+// SOI, an APP0 segment of 16 bytes, then the frame header: precision, height 200, width 5000.
+const std::string kHugeJpeg = std::string("\xff\xd8\xff\xe0\x00\x10", 6) + std::string(14, '\0') +
+                              std::string("\xff\xc0\x00\x11\x08\x00\xc8\x13\x88\x03", 10) +
+                              std::string(15, '\0');
+// Extended WebP: canvas width - 1 and height - 1 in 24 bits each.
+const std::string kHugeWebp = std::string("RIFF\x1a\0\0\0WEBPVP8X\x0a\0\0\0", 20) + std::string(4, '\0') +
+                              std::string("\x3f\x1f\x00\x02\x00\x00", 6);
 
 std::string bytesOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -131,22 +145,69 @@ TEST_F(TextureTest, ADamagedPngBodyIsLoggedOnceAndDrawnAsAPlaceholder) {
   EXPECT_TRUE(near(picture.atDesign(400, 390), kPlaceholderGrey)) << describe(picture.atDesign(400, 390));
 }
 
+// Several damaged images decoded in the same frame, each in its own way: every one gets its line, once,
+// whether the frame draws them or a fade decodes them ahead.
+TEST_F(TextureTest, EveryDamagedImageOfABatchIsLoggedOnce) {
+  const std::string good = bytesOf(std::string(MARKETDAY_TEST_DATA) + "/engine/data/render_quads.png");
+  ASSERT_GT(good.size(), 60u);
+  const std::string zeroed =
+      good.substr(0, good.size() / 2) + std::string(20, '\0') + good.substr(good.size() / 2 + 20);
+  const std::vector<std::string> bodies = {good.substr(0, 60), good.substr(0, 33) + std::string(40, '\x5a'),
+                                           zeroed, good.substr(0, good.size() - 8)};
+  for (bool ahead : {false, true}) {
+    events_.clear();
+    std::vector<std::string> paths;
+    eng::Scene* next = ahead ? eng::Scene::create() : scene;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      paths.push_back(copyOf((ahead ? "ahead" : "drawn") + std::to_string(i) + ".png", bodies[i]));
+      eng::Sprite* sprite = eng::Sprite::create(paths.back());
+      sprite->setPosition(480, 320);
+      next->addChild(sprite);
+    }
+    next->addChild(eng::Sprite::create("render_white.png"));
+    if (ahead) {
+      eng::director().setRenderer(renderer.get());
+      eng::director().setDrawEveryFrame(true);
+      eng::director().replaceScene(next, 0.5f);
+      frames(30);
+    } else {
+      shoot();
+      shoot();
+    }
+    std::vector<::testing::Matcher<const std::string&>> lines;
+    for (const std::string& path : paths)
+      lines.push_back(StartsWith("image \"" + path + "\" could not be read: "));
+    EXPECT_THAT(logs(), ::testing::UnorderedElementsAreArray(lines)) << (ahead ? "decoded ahead" : "drawn");
+  }
+}
+
 // Files that are not there, are no PNG at all or are larger than any texture are reported when the sprite is
 // made.
 TEST_F(TextureTest, AMissingOrNonPngFileIsReportedWhenTheSpriteIsMade) {
   const std::string text = copyOf("words.png", "not an image at all, just words");
   const std::string shortPng = copyOf("short.png", std::string("\x89PNG\r\n\x1a\n", 8));
   const std::string nowhere = scratch.file("nowhere.png");
-  const std::string huge =
-      copyOf("huge.png", bytesOf(std::string(MARKETDAY_TEST_DATA) + "/engine/data/render_huge_header.png"));
   struct Case {
     std::string file, line;
-  } cases[] = {
+  };
+  const std::string huge =
+      copyOf("huge.png", bytesOf(std::string(MARKETDAY_TEST_DATA) + "/engine/data/render_huge_header.png"));
+  auto refused = [&](const std::string& name, const std::string& bytes, const char* size) {
+    const std::string path = copyOf(name, bytes);
+    return Case{path,
+                "image \"" + path + "\" could not be read: image is " + size + " pixels, larger than 4096"};
+  };
+  const Case cases[] = {
       {nowhere, "image \"" + nowhere + "\" not found"},
       {text, "image \"" + text + "\" could not be read: "},
       {shortPng, "image \"" + shortPng + "\" could not be read: "},
       // Refused from its header, before 1 GiB is allocated for pixels it does not even hold.
       {huge, "image \"" + huge + "\" could not be read: image is 16384 x 16384 pixels, larger than 4096"},
+      // Other formats are refused from their headers as well, before SDL_image allocates their pixels.
+      refused("huge.gif", kHugeGif, "20000 x 300"),
+      refused("huge.bmp", kHugeBmp, "300 x 20000"),
+      refused("huge.jpg", kHugeJpeg, "5000 x 200"),
+      refused("huge.webp", kHugeWebp, "8000 x 3"),
   };
   for (const Case& c : cases) {
     events_.clear();
@@ -155,6 +216,41 @@ TEST_F(TextureTest, AMissingOrNonPngFileIsReportedWhenTheSpriteIsMade) {
     EXPECT_EQ(sprite->contentSize().width, 64) << c.file;
     EXPECT_THAT(logs(), ElementsAre(StartsWith(c.line))) << c.file;
   }
+}
+
+// Sizes as each header gives them, against those of the huge ones above and of images SDL_image decodes.
+TEST_F(TextureTest, OtherFormatsAreMeasuredFromTheirHeaders) {
+  struct Case {
+    std::string name, bytes;
+    int w, h;
+  } cases[] = {
+      {"a.gif", kHugeGif, 20000, 300},
+      {"a.bmp", kHugeBmp, 300, 20000},
+      {"a.jpg", kHugeJpeg, 5000, 200},
+      {"a.webp", kHugeWebp, 8000, 3},
+      {"a.txt", "not an image at all, just words", 0, 0},
+      {"cut.jpg", kHugeJpeg.substr(0, 25), 0, 0},
+  };
+  for (const Case& c : cases) {
+    int w = 0, h = 0;
+    EXPECT_EQ(eng::readImageSize(copyOf(c.name, c.bytes), &w, &h), c.w > 0) << c.name;
+    EXPECT_EQ(w, c.w) << c.name;
+    EXPECT_EQ(h, c.h) << c.name;
+  }
+  // A real BMP within the limit is measured right and still decoded.
+  SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, 7, 5, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(small, nullptr);
+  const std::string bmp = scratch.file("small.bmp");
+  ASSERT_EQ(SDL_SaveBMP(small, bmp.c_str()), 0);
+  SDL_FreeSurface(small);
+  int w = 0, h = 0;
+  EXPECT_TRUE(eng::readImageSize(bmp, &w, &h));
+  EXPECT_EQ(w, 7);
+  EXPECT_EQ(h, 5);
+  eng::Sprite* sprite = eng::Sprite::create(bmp);
+  EXPECT_TRUE(sprite->hasImage());
+  EXPECT_EQ(sprite->contentSize().width, 7);
+  EXPECT_THAT(logs(), IsEmpty());
 }
 
 }  // namespace
