@@ -26,7 +26,7 @@ enum CommandTrait : uint8_t {
 //   s seconds (>= 0)   x coordinate   i whole number   n whole number >= 0   c count of frames or events (>=
 //   0) p count >= 1   o opacity 0-255   b true|false   N node name or path   K key or name   F plain file
 //   name R the rest of the line after one blank   J optional JSON object (the rest of the line)
-struct CommandSpec {
+struct CommandRow {
   const char* words;
   const char* args;
   Handler handler;
@@ -36,11 +36,11 @@ struct CommandSpec {
 };
 
 // Every command: the input and scene commands, then the expectations.
-const std::vector<const CommandSpec*>& commandTable();
+const std::vector<const CommandRow*>& commandTable();
 
 // The rows of each group, defined beside their handlers.
 struct CommandRows {
-  const CommandSpec* rows;
+  const CommandRow* rows;
   size_t count;
 };
 CommandRows inputCommands();

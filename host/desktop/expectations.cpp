@@ -76,12 +76,12 @@ int expectKey(Session& s, const Command& c) {
   if (!store.has(key)) return s.fail(c, "key " + quoted(key) + " is absent");
   std::string want, got;
   bool converts = true;
-  if (c.spec->variant == kBool) {
+  if (c.row->variant == kBool) {
     want = c.flags[0] ? "true" : "false";
     bool value = store.getBool(key, false);
     converts = value == store.getBool(key, true);
     got = value ? "true" : "false";
-  } else if (c.spec->variant == kInt) {
+  } else if (c.row->variant == kInt) {
     want = std::to_string(static_cast<int>(c.numbers[0]));
     int value = store.getInt(key, 0);
     converts = value == store.getInt(key, 1);
@@ -95,7 +95,7 @@ int expectKey(Session& s, const Command& c) {
   if (!converts)
     return s.fail(c, "key " + quoted(key) + ": expected " + quoted(want) + ", its value " +
                          quoted(store.getString(key, "")) + " does not read as " +
-                         (c.spec->variant == kBool ? "bool" : "int") + written);
+                         (c.row->variant == kBool ? "bool" : "int") + written);
   return s.fail(c, "key " + quoted(key) + ": expected " + quoted(want) + ", read " + quoted(got) + written);
 }
 
@@ -131,7 +131,7 @@ int expectNotSent(Session& s, const Command& c) {
 }
 
 int expectLookBack(Session& s, const Command& c) {
-  const LookBack* rule = &kLookBacks[c.spec->variant];
+  const LookBack* rule = &kLookBacks[c.row->variant];
   const std::string& want = c.hasRest ? c.rest : c.names[0];
   std::vector<std::string> seen;
   for (const Seen& got : s.events().sinceMark(rule->kind)) {
@@ -180,7 +180,7 @@ int expectExit(Session& s, const Command& c) {
   return s.fail(c, "the game is still running (scene " + s.sceneName() + ")");
 }
 
-const CommandSpec kCommands[] = {
+const CommandRow kCommands[] = {
     {"expect scene", "K:NAME", expectScene},
     {"expect key bool", "K:KEY b:VALUE", expectKey, 0, kBool},
     {"expect key int", "K:KEY i:N", expectKey, 0, kInt},

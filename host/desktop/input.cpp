@@ -52,7 +52,7 @@ int doFrames(Session& s, const Command& c) {
 }
 
 int doTouch(Session& s, const Command& c) {
-  s.touch(static_cast<eng::TouchPhase>(c.spec->variant),
+  s.touch(static_cast<eng::TouchPhase>(c.row->variant),
           {static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])},
           static_cast<int>(c.numbers[2]));
   return kOk;
@@ -133,15 +133,15 @@ int doJava(Session&, const Command& c) {
 
 int doStore(Session&, const Command& c) {
   const std::string& key = c.names[0];
-  if (c.spec->variant == kBool) eng::store().setBool(key, c.flags[0]);
-  if (c.spec->variant == kInt) eng::store().setInt(key, static_cast<int>(c.numbers[0]));
-  if (c.spec->variant == kString) eng::store().setString(key, c.rest);
+  if (c.row->variant == kBool) eng::store().setBool(key, c.flags[0]);
+  if (c.row->variant == kInt) eng::store().setInt(key, static_cast<int>(c.numbers[0]));
+  if (c.row->variant == kString) eng::store().setString(key, c.rest);
   return kOk;
 }
 
 int doLifecycle(Session& s, const Command& c) {
   s.recorder().command(c.words.c_str(), eng::director().frames());
-  if (c.spec->variant == kToBackground)
+  if (c.row->variant == kToBackground)
     appDelegate()->applicationDidEnterBackground();
   else
     appDelegate()->applicationWillEnterForeground();
@@ -189,7 +189,7 @@ int doStart(Session& s, const Command& c) {
 
 constexpr int kPhase(eng::TouchPhase p) { return static_cast<int>(p); }
 
-const CommandSpec kCommands[] = {
+const CommandRow kCommands[] = {
     {"wait", "s:SECONDS", doWait, kSteps},
     {"until scene", "K:NAME s=30:SECONDS", doUntilScene, kSteps},
     {"frames", "c:N", doFrames, kSteps},

@@ -52,9 +52,9 @@ int checkBeforeLaunch(const host::ParseResult& parsed, const RunOptions& options
   if (parsed.errorLine) return malformed(script, parsed.errorLine, parsed.error, errorOut);
   bool writesShots = false;
   for (const Command& c : parsed.commands) {
-    const std::string why = c.spec->check ? c.spec->check(c) : "";
+    const std::string why = c.row->check ? c.row->check(c) : "";
     if (!why.empty()) return malformed(script, c.line, why, errorOut);
-    writesShots = writesShots || (c.spec->traits & host::kWritesShots);
+    writesShots = writesShots || (c.row->traits & host::kWritesShots);
   }
   if (options.java != "silent" && options.java != "sim") {
     report("marketday: --java must be silent or sim (got " + quoted(options.java) + ")", errorOut);

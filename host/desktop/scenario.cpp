@@ -209,7 +209,7 @@ bool readArg(const ArgRule& rule, Cursor& cursor, Command* cmd, std::string* err
 
 // An optional JSON object (J) must be one; the rest of a line (R) is any text.
 bool checkParams(const Command& cmd, std::string* error) {
-  if (!cmd.hasRest || std::string(cmd.spec->args).find("J:") == std::string::npos) return true;
+  if (!cmd.hasRest || std::string(cmd.row->args).find("J:") == std::string::npos) return true;
   json_error_t jerr;
   json_t* params = json_loads(cmd.rest.c_str(), 0, &jerr);
   bool ok = json_is_object(params);
@@ -220,7 +220,7 @@ bool checkParams(const Command& cmd, std::string* error) {
 
 // A command table entry with its words and argument table split once, not for every line.
 struct CompiledSyntax {
-  const CommandSpec* spec;
+  const CommandRow* row;
   std::vector<std::string> words;
   std::vector<ArgRule> args;
 };
@@ -228,8 +228,8 @@ struct CompiledSyntax {
 const std::vector<CompiledSyntax>& compiledSyntax() {
   static const std::vector<CompiledSyntax> table = [] {
     std::vector<CompiledSyntax> out;
-    for (const CommandSpec* spec : commandTable())
-      out.push_back({spec, splitWords(spec->words), argRules(spec->args)});
+    for (const CommandRow* row : commandTable())
+      out.push_back({row, splitWords(row->words), argRules(row->args)});
     return out;
   }();
   return table;
@@ -269,8 +269,8 @@ bool parseLine(const std::string& line, Command* cmd, std::string* error) {
     *error = "unknown command \"" + firstWords(line, 2) + "\"";
     return false;
   }
-  cmd->spec = entry->spec;
-  cmd->words = entry->spec->words;
+  cmd->row = entry->row;
+  cmd->words = entry->row->words;
   for (const ArgRule& rule : entry->args) {
     if (!readArg(rule, cursor, cmd, error)) {
       *error = cmd->words + ": " + *error;
@@ -290,9 +290,9 @@ bool parseLine(const std::string& line, Command* cmd, std::string* error) {
 
 }  // namespace
 
-const std::vector<const CommandSpec*>& commandTable() {
-  static const std::vector<const CommandSpec*> table = [] {
-    std::vector<const CommandSpec*> out;
+const std::vector<const CommandRow*>& commandTable() {
+  static const std::vector<const CommandRow*> table = [] {
+    std::vector<const CommandRow*> out;
     for (CommandRows group : {inputCommands(), expectationCommands()})
       for (size_t i = 0; i < group.count; ++i) out.push_back(&group.rows[i]);
     return out;

@@ -8,18 +8,18 @@
 
 namespace host {
 
-struct CommandSpec;
+struct CommandRow;
 
 // One command line. Arguments are kept by kind, in the order they appear on the line; optional arguments
 // that were left out hold their defaults.
 struct Command {
   int line = 0;
-  const CommandSpec* spec = nullptr;  // its row of the command table
-  std::string words;                  // the command words ("expect key int"), for messages
-  std::vector<std::string> names;     // node names, keys, scene names, file names
-  std::vector<double> numbers;        // seconds, coordinates and whole numbers
-  std::vector<bool> flags;            // true / false
-  std::string rest;                   // the rest of the line (java TEXT, paths, PARAMS)
+  const CommandRow* row = nullptr;  // its row of the command table
+  std::string words;                // the command words ("expect key int"), for messages
+  std::vector<std::string> names;   // node names, keys, scene names, file names
+  std::vector<double> numbers;      // seconds, coordinates and whole numbers
+  std::vector<bool> flags;          // true / false
+  std::string rest;                 // the rest of the line (java TEXT, paths, PARAMS)
   bool hasRest = false;
 };
 

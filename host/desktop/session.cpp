@@ -169,8 +169,8 @@ int Session::fail(const Command& c, const std::string& why, int status) {
 
 int Session::run(const std::vector<Command>& commands) {
   for (const Command& c : commands) {
-    if ((c.spec->traits & kSteps) && eng::director().hasEnded()) return fail(c, "the game has already ended");
-    int status = c.spec->handler(*this, c);
+    if ((c.row->traits & kSteps) && eng::director().hasEnded()) return fail(c, "the game has already ended");
+    int status = c.row->handler(*this, c);
     if (status != kOk) return status;
     if (!trace_.failure().empty()) return kMalformed;  // finish() tells why
   }
