@@ -102,6 +102,8 @@ class GamePlayScenePayment : public loadAd {
   void loop(const char* animation);
   void pauseAt(int frame);
   void runPath(eng::Node* node, const payment::Path& path, const payment::Sounds& sounds, bool hideAtEnd);
+  bool placeAlongPath(Kind kind, int i, int c, int& count, int total, const payment::Path& path,
+                      const payment::Sounds& sounds, bool hideAtEnd);
 
   ActivityFrame frame;
   DragItems items;

@@ -105,11 +105,9 @@ void GamePlayScenePayment::chipInserted() {
 }
 
 void GamePlayScenePayment::slotChipPlaced(int i) {
-  itemRow(Kind::SlotChip, i).enabled = itemRow(Kind::SlotChip, i).dragged = false;
-  ++stage.slotChipCount;
-  runPath(node(Kind::SlotChip, i), kSlotChipPaths[i].path, kSlotChipPaths[i].sounds, false);
-  if (stage.slotChipCount != kSlotChips) return;
-  stage.slotChipCount = kParkedCount;
+  const Placed& way = kSlotChipPaths[i];
+  if (!placeAlongPath(Kind::SlotChip, i, 0, stage.slotChipCount, kSlotChips, way.path, way.sounds, false))
+    return;
   double done = i == kSlowLastChip ? kSlowChipsDoneAt : kChipsDoneAt;
   runAction(at({
       {done, [this] { play("chipDone"); }},
@@ -140,11 +138,8 @@ void GamePlayScenePayment::pressPad(eng::Vec2 p) {
 }
 
 void GamePlayScenePayment::buttonFitted(int i) {
-  itemRow(Kind::Button, i).enabled = itemRow(Kind::Button, i).dragged = false;
-  ++stage.buttonCount;
-  runPath(node(Kind::Button, i), kButtonPaths[i].path, kButtonPaths[i].sounds, false);
-  if (stage.buttonCount != kButtons) return;
-  stage.buttonCount = kParkedCount;
+  const Placed& way = kButtonPaths[i];
+  if (!placeAlongPath(Kind::Button, i, 0, stage.buttonCount, kButtons, way.path, way.sounds, false)) return;
   bool early = i == kEarlyScanButton;
   runAction(at({
       {kMachineReadyAt,
@@ -173,6 +168,18 @@ void GamePlayScenePayment::play(const char* animation) { sceneTimeline->play(ani
 void GamePlayScenePayment::loop(const char* animation) { sceneTimeline->play(animation, true); }
 
 void GamePlayScenePayment::pauseAt(int frameNumber) { sceneTimeline->gotoFrameAndPause(frameNumber); }
+
+// One of `total` like items dropped well: it leaves play along its path; true once the last has gone, which
+// parks the count so late drops cannot finish the stage again.
+bool GamePlayScenePayment::placeAlongPath(Kind kind, int i, int c, int& count, int total, const Path& path,
+                                          const Sounds& sounds, bool hideAtEnd) {
+  itemRow(kind, i, c).enabled = itemRow(kind, i, c).dragged = false;
+  ++count;
+  runPath(node(kind, i, c), path, sounds, hideAtEnd);
+  if (count != total) return false;
+  count = kParkedCount;
+  return true;
+}
 
 // The path an item runs after a good drop, then its sounds (and, for the goods, out of sight in the bag).
 void GamePlayScenePayment::runPath(Node* node, const Path& path, const Sounds& sounds, bool hideAtEnd) {

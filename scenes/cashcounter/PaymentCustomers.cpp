@@ -76,12 +76,10 @@ void GamePlayScenePayment::raiseCounterParts(int c) {
 
 void GamePlayScenePayment::notePaid(int c, int i) {
   const payment::Customer* info = &kCustomerTable[c];
-  itemRow(Kind::Note, i, c).enabled = itemRow(Kind::Note, i, c).dragged = false;
-  ++stage.noteCount[c];
   customer[c].yellow->setLocalZOrder(kAboveZ);
-  runPath(node(Kind::Note, i, c), kNotePaths[i], info->noteSounds[i], false);
-  if (stage.noteCount[c] != kNotes) return;
-  stage.noteCount[c] = kParkedCount;
+  if (!placeAlongPath(Kind::Note, i, c, stage.noteCount[c], kNotes, kNotePaths[i], info->noteSounds[i],
+                      false))
+    return;
   bool late = i == info->lateNote;
   runAction(at({
       {kMoneyDoneAt,
@@ -101,12 +99,10 @@ void GamePlayScenePayment::notePaid(int c, int i) {
 
 void GamePlayScenePayment::goodsPacked(int c, int i) {
   const payment::Customer* info = &kCustomerTable[c];
-  itemRow(Kind::Goods, i, c).enabled = itemRow(Kind::Goods, i, c).dragged = false;
-  ++stage.goodsCount[c];
   customer[c].bagPart->setLocalZOrder(kAboveZ);
-  runPath(node(Kind::Goods, i, c), kGoodsPaths[i], info->goodsSounds[i], true);
-  if (stage.goodsCount[c] != kGoods) return;
-  stage.goodsCount[c] = kParkedCount;
+  if (!placeAlongPath(Kind::Goods, i, c, stage.goodsCount[c], kGoods, kGoodsPaths[i], info->goodsSounds[i],
+                      true))
+    return;
   runAction(at({
       {kCustomerComesAt, [this, info] { play(info->customerCome); }},
       {kBagOpensAt,

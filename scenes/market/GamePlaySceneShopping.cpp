@@ -145,13 +145,20 @@ void GamePlaySceneShopping::addRows() {
   }
 }
 
-void GamePlaySceneShopping::addBinItemRow(int n) {
+// A row that slides back to where it started when dropped anywhere else.
+static DragItem homingRow(Node* node, Vec2 home, float seconds, int pickedZ = DragItem::kKeepZ,
+                          int homeZ = DragItem::kKeepZ) {
   DragItem row;
-  row.node = binItems[n];
-  row.home = kBinItemTable[n].home;
-  row.homeSeconds = kBinReturnSeconds;
-  row.pickedZ = kPickedZ;
-  row.homeZ = kBinReturnZ;
+  row.node = node;
+  row.home = home;
+  row.homeSeconds = seconds;
+  row.pickedZ = pickedZ;
+  row.homeZ = homeZ;
+  return row;
+}
+
+void GamePlaySceneShopping::addBinItemRow(int n) {
+  DragItem row = homingRow(binItems[n], kBinItemTable[n].home, kBinReturnSeconds, kPickedZ, kBinReturnZ);
   row.onPick = [this] { raiseForBinItem(); };
   row.dropTest = [this, n](Vec2) { return meets(binItems[n], dustBin); };
   row.onDrop = [this, n] { throwBinItem(n); };
@@ -160,10 +167,7 @@ void GamePlaySceneShopping::addBinItemRow(int n) {
 }
 
 void GamePlaySceneShopping::addToolRow(int t) {
-  DragItem row;
-  row.node = tools[t];
-  row.home = kToolTable[t].home;
-  row.homeSeconds = kToolHomeSeconds;
+  DragItem row = homingRow(tools[t], kToolTable[t].home, kToolHomeSeconds);
   row.onPick = [this, t] { pickUpTool(t); };
   row.onFollow = [this, t](Vec2) { tools[t]->setScale(1); };
   row.dropTest = [this, t](Vec2 p) { return toolOnDirt(t, p); };
@@ -182,12 +186,7 @@ void GamePlaySceneShopping::addToolRow(int t) {
 }
 
 void GamePlaySceneShopping::addFruitRow(int n) {
-  DragItem row;
-  row.node = fruits[n];
-  row.home = kFruitTable[n].home;
-  row.homeSeconds = kFruitReturnSeconds;
-  row.pickedZ = kPickedZ;
-  row.homeZ = kFruitReturnZ;
+  DragItem row = homingRow(fruits[n], kFruitTable[n].home, kFruitReturnSeconds, kPickedZ, kFruitReturnZ);
   row.onPick = [this] {
     setZ({shelfPart, girl, fruitTrolley}, kPickedZ);
     fruitTrolleyFront->setLocalZOrder(kAboveZ);
