@@ -216,15 +216,6 @@ void ActivityFrame::addExitLayer() {
 
 // ---- when the enter transition finishes
 
-void ActivityFrame::runIntro(std::function<void()> continuation) {
-  layer->stopAllEffect();
-  layer->runAction(introAction(std::move(continuation)));
-}
-
-eng::ActionPtr ActivityFrame::introAction(std::function<void()> continuation) {
-  return eng::at(introSteps(std::move(continuation)));
-}
-
 std::vector<eng::TimedStep> ActivityFrame::introSteps(std::function<void()> continuation) {
   return {
       {0,

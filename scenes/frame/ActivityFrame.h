@@ -71,14 +71,9 @@ class ActivityFrame {
   void addExitLayer();       // exitMenu::createExitMenu(no menu, layer), global z 10, at exitLayerZ
 
   // ---- when the enter transition finishes
-  // stopAllEffect, then one sequence on the layer: "ani2" looped on the four character timelines,
-  // "popUpAni" once, show and voice each chosen character, wait 4.333 s, hide b1, b2, g1, g2, then
-  // `continuation` (in the same frame).
-  void runIntro(std::function<void()> continuation);
-  // The same steps as a sequence part, for scenes that add their own timed steps around it.
-  eng::ActionPtr introAction(std::function<void()> continuation);
-  // The same steps as a timed-step table (the hiding and `continuation` at kIntroSeconds), for scenes that
-  // run one eng::at() table of their own times from the start of the intro.
+  // The intro as a timed-step table: "ani2" looped on the four character timelines, "popUpAni" once, show
+  // and voice each chosen character; at kIntroSeconds hide b1, b2, g1, g2, then `continuation` (in the same
+  // frame). Scenes run it in one eng::at() table with their own times from the start of the intro.
   std::vector<eng::TimedStep> introSteps(std::function<void()> continuation);
   static constexpr double kIntroSeconds = 4.333;
 
