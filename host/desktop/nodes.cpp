@@ -68,10 +68,7 @@ std::string fieldsJson(const eng::Node* node) {
     if (auto* particles = dynamic_cast<const eng::ParticleSystem*>(node))
       json_object_set_new(fields, "active", json_boolean(particles->isActive()));
   }
-  char* text =
-      fields ? json_dumps(fields, JSON_COMPACT | JSON_PRESERVE_ORDER | JSON_REAL_PRECISION(10)) : nullptr;
-  std::string out = text ? text : "{}";
-  free(text);
+  std::string out = jsonText(fields, JSON_COMPACT | JSON_PRESERVE_ORDER | JSON_REAL_PRECISION(10), "{}");
   json_decref(fields);
   return out;
 }
@@ -98,6 +95,13 @@ eng::Node* findNode(eng::Node* root, const std::string& path) {
 }
 
 eng::Vec2 nodePoint(const eng::Node* node) { return node->worldBoundingBox().center(); }
+
+std::string jsonText(const json_t* value, size_t flags, const char* absent) {
+  char* text = value ? json_dumps(value, flags) : nullptr;
+  std::string out = text ? text : absent;
+  free(text);
+  return out;
+}
 
 std::string treeJson(const eng::Node* root) {
   if (!root) return "null\n";

@@ -201,10 +201,8 @@ TEST_F(NodeLookup, TreeDumpTellsRotationScalePictureAndParticles) {
     json_t* at = tree;
     for (const char* p = path; at && *p; ++p) at = json_array_get(json_object_get(at, "children"), *p - '0');
     json_t* value = at ? json_object_get(at, name) : nullptr;
-    char* text =
-        value ? json_dumps(value, JSON_COMPACT | JSON_ENCODE_ANY | JSON_REAL_PRECISION(10)) : nullptr;
-    std::string out = text ? text : "(none)";
-    free(text);
+    std::string out =
+        host::jsonText(value, JSON_COMPACT | JSON_ENCODE_ANY | JSON_REAL_PRECISION(10), "(none)");
     json_decref(tree);
     return out;
   };
