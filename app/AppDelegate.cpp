@@ -6,11 +6,11 @@
 #include "base/keys.h"
 #include "bridge/Messages.h"
 #include "bridge/NDKHelper.h"
-#include "engine/director.h"
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/store.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/services/files.h"
+#include "engine/services/store.h"
 #include "scenes/front/Policy.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The application object: launch, background and foreground.
 #pragma once
 
-#include "engine/application.h"
+#include "engine/core/application.h"
 
 class AppDelegate : public eng::Application {
  public:

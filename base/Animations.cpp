@@ -1,10 +1,10 @@
 #include "base/Animations.h"
 
 #include "base/keys.h"
-#include "engine/action.h"
-#include "engine/director.h"
-#include "engine/log.h"
-#include "engine/store.h"
+#include "engine/core/action.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/services/store.h"
 
 namespace {
 constexpr float kFadeSeconds = 0.5f;  // every scene change fades through black

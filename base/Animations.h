@@ -3,7 +3,7 @@
 
 #include "base/Music.h"
 #include "base/loadBanner.h"
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 class Animations : public loadBanner {
  public:

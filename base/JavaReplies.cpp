@@ -6,8 +6,8 @@
 #include "base/loadBanner.h"
 #include "bridge/Messages.h"
 #include "bridge/NDKHelper.h"
-#include "engine/log.h"
-#include "engine/store.h"
+#include "engine/core/log.h"
+#include "engine/services/store.h"
 
 namespace {
 constexpr int kRewardedAdLoaded = 0;

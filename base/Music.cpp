@@ -1,9 +1,9 @@
 #include "base/Music.h"
 
 #include "base/keys.h"
-#include "engine/action.h"
-#include "engine/audio.h"
-#include "engine/store.h"
+#include "engine/audio/audio.h"
+#include "engine/core/action.h"
+#include "engine/services/store.h"
 
 namespace {
 constexpr const char* kSoundOn = "soundOn.png";

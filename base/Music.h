@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/geometry.h"
-#include "engine/menu.h"
+#include "engine/core/geometry.h"
+#include "engine/draw/menu.h"
 
 class Music {
  public:

@@ -1,7 +1,7 @@
 #include "base/exitMenu.h"
 
 #include "base/keys.h"
-#include "engine/store.h"
+#include "engine/services/store.h"
 
 exitMenu* exitMenu::createExitMenu(eng::Menu* menu, eng::Node* layer) { return create(menu, layer); }
 

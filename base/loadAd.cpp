@@ -2,7 +2,7 @@
 
 #include "bridge/Messages.h"
 #include "bridge/NDKHelper.h"
-#include "engine/director.h"
+#include "engine/core/director.h"
 
 // Neither argument is read back: callers pass their own layer and no menu.
 void loadAd::loadInterAd(eng::Node*, eng::Menu*) {

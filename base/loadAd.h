@@ -6,8 +6,8 @@
 
 #include "base/Animations.h"
 #include "base/Music.h"
-#include "engine/events.h"
-#include "engine/menu.h"
+#include "engine/core/events.h"
+#include "engine/draw/menu.h"
 
 class loadAd : public Animations, public Music {
  public:

@@ -3,9 +3,9 @@
 #include "base/keys.h"
 #include "bridge/Messages.h"
 #include "bridge/NDKHelper.h"
-#include "engine/director.h"
-#include "engine/log.h"
-#include "engine/store.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/services/store.h"
 
 float bannerSqueezeFactor() {
   eng::Director& director = eng::director();

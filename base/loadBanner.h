@@ -1,7 +1,7 @@
 // First link of the scene base chain: the banner squeeze.
 #pragma once
 
-#include "engine/node.h"
+#include "engine/core/node.h"
 
 class loadBanner : public eng::Layer {
  public:

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/store.h"
+#include "engine/core/log.h"
+#include "engine/services/store.h"
 
 namespace {
 

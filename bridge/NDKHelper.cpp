@@ -8,9 +8,9 @@
 #include <string>
 
 #include "bridge/Messages.h"
-#include "engine/java.h"
-#include "engine/log.h"
-#include "engine/observe.h"
+#include "engine/core/log.h"
+#include "engine/core/observe.h"
+#include "engine/services/java.h"
 
 namespace {
 constexpr const char* kNameKey = "calling_method_name";

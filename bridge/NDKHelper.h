@@ -3,7 +3,7 @@
 
 #include <jansson.h>
 
-#include "engine/objects.h"
+#include "engine/core/objects.h"
 
 // Sends one message {"calling_method_name": name[, "calling_method_params": params]} to the Java part.
 void SendMessageWithParams(const char* name, eng::Object* params);

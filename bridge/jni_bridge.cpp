@@ -7,8 +7,8 @@
 #include "bridge/Messages.h"
 #include "bridge/NDKHelper.h"
 #include "bridge/Utf16.h"
-#include "engine/java.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
+#include "engine/services/java.h"
 
 namespace {
 JavaVM* gVm = nullptr;

@@ -4,8 +4,8 @@
 
 #include "base/JavaReplies.h"
 #include "bridge/NDKHelper.h"
-#include "engine/log.h"
-#include "engine/ref.h"
+#include "engine/core/log.h"
+#include "engine/core/ref.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = (eng::setLogEcho(false), registerJavaReplies(), true);

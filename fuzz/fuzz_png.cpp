@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/png.h"
+#include "engine/draw/png.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;

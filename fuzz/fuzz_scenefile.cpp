@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/ref.h"
-#include "engine/scenefile.h"
-#include "engine/timeline.h"
+#include "engine/core/log.h"
+#include "engine/core/ref.h"
+#include "engine/formats/scenefile.h"
+#include "engine/formats/timeline.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = "/tmp/marketday-fuzz-" + std::to_string(getpid()) + ".csb";

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/store.h"
+#include "engine/core/log.h"
+#include "engine/services/files.h"
+#include "engine/services/store.h"
 
 namespace {
 

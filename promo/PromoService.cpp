@@ -6,8 +6,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "engine/http.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
+#include "engine/services/http.h"
 
 namespace promo {
 namespace {

@@ -7,13 +7,13 @@
 #include "base/keys.h"
 #include "bridge/Messages.h"
 #include "bridge/NDKHelper.h"
-#include "engine/action.h"
-#include "engine/director.h"
-#include "engine/hit.h"
-#include "engine/log.h"
-#include "engine/scenefile.h"
-#include "engine/store.h"
-#include "engine/url.h"
+#include "engine/core/action.h"
+#include "engine/core/director.h"
+#include "engine/core/hit.h"
+#include "engine/core/log.h"
+#include "engine/formats/scenefile.h"
+#include "engine/services/store.h"
+#include "engine/services/url.h"
 
 using eng::hitsNode;
 

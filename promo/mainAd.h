@@ -6,9 +6,9 @@
 #include <string>
 
 #include "base/loadAd.h"
-#include "engine/events.h"
-#include "engine/sprite.h"
-#include "engine/timeline.h"
+#include "engine/core/events.h"
+#include "engine/draw/sprite.h"
+#include "engine/formats/timeline.h"
 #include "promo/PromoService.h"
 
 class mainAd : public loadAd {

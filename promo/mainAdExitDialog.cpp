@@ -2,11 +2,11 @@
 #include "base/keys.h"
 #include "bridge/Messages.h"
 #include "bridge/NDKHelper.h"
-#include "engine/director.h"
-#include "engine/hit.h"
-#include "engine/log.h"
-#include "engine/random.h"
-#include "engine/store.h"
+#include "engine/core/director.h"
+#include "engine/core/hit.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/services/store.h"
 #include "promo/mainAd.h"
 
 using eng::hitsNode;

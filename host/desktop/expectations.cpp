@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <iterator>
 
-#include "engine/director.h"
-#include "engine/node.h"
-#include "engine/store.h"
+#include "engine/core/director.h"
+#include "engine/core/node.h"
+#include "engine/services/store.h"
 #include "host/desktop/commands.h"
 #include "host/desktop/session.h"
 

@@ -3,12 +3,12 @@
 #include <fstream>
 
 #include "app/AppDelegate.h"
-#include "engine/director.h"
-#include "engine/events.h"
-#include "engine/files.h"
-#include "engine/node.h"
-#include "engine/render.h"
-#include "engine/store.h"
+#include "engine/core/director.h"
+#include "engine/core/events.h"
+#include "engine/core/node.h"
+#include "engine/draw/render.h"
+#include "engine/services/files.h"
+#include "engine/services/store.h"
 #include "host/desktop/commands.h"
 #include "host/desktop/java_standin.h"
 #include "host/desktop/nodes.h"

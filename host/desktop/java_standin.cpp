@@ -12,10 +12,10 @@
 
 #include "bridge/Messages.h"
 #include "bridge/NDKHelper.h"
-#include "engine/director.h"
-#include "engine/files.h"
-#include "engine/java.h"
-#include "engine/log.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/services/files.h"
+#include "engine/services/java.h"
 
 namespace host {
 namespace {

@@ -10,8 +10,8 @@
 #include <map>
 #include <string>
 
-#include "engine/files.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
+#include "engine/services/files.h"
 #include "host/desktop/runner.h"
 #include "host/desktop/scenario.h"
 #include "host/desktop/scenes.h"

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/menu.h"
-#include "engine/node.h"
-#include "engine/sprite.h"
-#include "engine/widgets.h"
+#include "engine/core/node.h"
+#include "engine/draw/menu.h"
+#include "engine/draw/sprite.h"
+#include "engine/draw/widgets.h"
 #include "host/desktop/trace.h"
 
 namespace host {

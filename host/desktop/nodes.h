@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/geometry.h"
+#include "engine/core/geometry.h"
 
 struct json_t;
 

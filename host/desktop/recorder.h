@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/events.h"
-#include "engine/geometry.h"
+#include "engine/core/events.h"
+#include "engine/core/geometry.h"
 
 namespace host {
 

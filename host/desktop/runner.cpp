@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/files.h"
+#include "engine/services/files.h"
 #include "host/desktop/commands.h"
 #include "host/desktop/scenario.h"
 #include "host/desktop/session.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace host {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio.h"
+#include "engine/audio/audio.h"
 #include "host/desktop/sdl_audio_music.h"
 
 struct Mix_Chunk;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/geometry.h"
-#include "engine/observe.h"
+#include "engine/core/geometry.h"
+#include "engine/core/observe.h"
 #include "host/desktop/recorder.h"
 #include "host/desktop/runner.h"
 #include "host/desktop/scenario.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/observe.h"
+#include "engine/core/observe.h"
 
 namespace host {
 

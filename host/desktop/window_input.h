@@ -10,8 +10,8 @@
 #include <map>
 #include <vector>
 
-#include "engine/events.h"
-#include "engine/geometry.h"
+#include "engine/core/events.h"
+#include "engine/core/geometry.h"
 
 namespace host {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/widgets.h"
+#include "engine/draw/widgets.h"
 #include "scenes/cashcounter/GamePlayScenePayment.h"
 #include "scenes/selection/GamePlaySceneSelection.h"
 

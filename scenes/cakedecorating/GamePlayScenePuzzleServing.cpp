@@ -2,7 +2,7 @@
 // set-up and its drag logic are in GamePlayScenePuzzle.cpp.
 #include <vector>
 
-#include "engine/widgets.h"
+#include "engine/draw/widgets.h"
 #include "scenes/cakedecorating/GamePlayScenePuzzle.h"
 
 using namespace puzzle;

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/geometry.h"
+#include "engine/core/geometry.h"
 
 namespace puzzle {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/sprite.h"
+#include "engine/draw/sprite.h"
 #include "scenes/cakedecorating/GamePlayScenePuzzle.h"
 #include "scenes/selection/GamePlaySceneSelection.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/loadAd.h"
-#include "engine/action.h"
-#include "engine/events.h"
-#include "engine/timeline.h"
+#include "engine/core/action.h"
+#include "engine/core/events.h"
+#include "engine/formats/timeline.h"
 #include "scenes/frame/ActivityFrame.h"
 #include "scenes/frame/DragItems.h"
 

@@ -3,8 +3,8 @@
 #include "base/keys.h"
 #include "bridge/Messages.h"
 #include "bridge/NDKHelper.h"
-#include "engine/log.h"
-#include "engine/store.h"
+#include "engine/core/log.h"
+#include "engine/services/store.h"
 #include "scenes/selection/GamePlaySceneSelection.h"
 
 using namespace payment;

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/loadAd.h"
-#include "engine/action.h"
-#include "engine/events.h"
-#include "engine/timeline.h"
-#include "engine/widgets.h"
+#include "engine/core/action.h"
+#include "engine/core/events.h"
+#include "engine/draw/widgets.h"
+#include "engine/formats/timeline.h"
 #include "scenes/cashcounter/PaymentTables.h"
 #include "scenes/frame/ActivityFrame.h"
 #include "scenes/frame/DragItems.h"

@@ -1,5 +1,5 @@
 // The cash counter made ready: the dust rubbed off, the lock opened, the chips and buttons fitted.
-#include "engine/action.h"
+#include "engine/core/action.h"
 #include "scenes/cashcounter/GamePlayScenePayment.h"
 
 using namespace payment;

@@ -1,5 +1,5 @@
 // The cash counter's two customers: scan, take the notes, pack the goods, hand over the bag.
-#include "engine/action.h"
+#include "engine/core/action.h"
 #include "scenes/cashcounter/GamePlayScenePayment.h"
 
 using namespace payment;

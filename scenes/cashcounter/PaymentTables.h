@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "engine/geometry.h"
+#include "engine/core/geometry.h"
 
 namespace payment {
 

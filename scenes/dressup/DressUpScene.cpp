@@ -1,11 +1,11 @@
 #include "scenes/dressup/DressUpScene.h"
 
 #include "base/keys.h"
-#include "engine/action.h"
-#include "engine/log.h"
-#include "engine/random.h"
-#include "engine/store.h"
-#include "engine/widgets.h"
+#include "engine/core/action.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/draw/widgets.h"
+#include "engine/services/store.h"
 #include "scenes/market/GamePlaySceneShopping.h"
 #include "scenes/selection/GamePlaySceneSelection.h"
 

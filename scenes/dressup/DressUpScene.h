@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/loadAd.h"
-#include "engine/events.h"
-#include "engine/sprite.h"
-#include "engine/timeline.h"
+#include "engine/core/events.h"
+#include "engine/draw/sprite.h"
+#include "engine/formats/timeline.h"
 #include "scenes/frame/ActivityFrame.h"
 
 // One skeleton display node that an arriving item dresses.

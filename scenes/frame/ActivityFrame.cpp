@@ -4,14 +4,14 @@
 #include "base/keys.h"
 #include "bridge/Messages.h"
 #include "bridge/NDKHelper.h"
-#include "engine/action.h"
-#include "engine/director.h"
-#include "engine/events.h"
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/scenefile.h"
-#include "engine/store.h"
-#include "engine/texture.h"
+#include "engine/core/action.h"
+#include "engine/core/director.h"
+#include "engine/core/events.h"
+#include "engine/core/log.h"
+#include "engine/draw/texture.h"
+#include "engine/formats/scenefile.h"
+#include "engine/services/files.h"
+#include "engine/services/store.h"
 
 namespace {
 using eng::Vec2;

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "base/loadAd.h"
-#include "engine/events.h"
-#include "engine/hit.h"
-#include "engine/sprite.h"
-#include "engine/timeline.h"
-#include "engine/widgets.h"
+#include "engine/core/events.h"
+#include "engine/core/hit.h"
+#include "engine/draw/sprite.h"
+#include "engine/draw/widgets.h"
+#include "engine/formats/timeline.h"
 
 // What differs between the activity scenes.
 struct FrameConfig {

@@ -18,8 +18,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/action.h"
-#include "engine/node.h"
+#include "engine/core/action.h"
+#include "engine/core/node.h"
 
 class ActivityFrame;
 

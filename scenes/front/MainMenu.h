@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "base/loadAd.h"
-#include "engine/events.h"
-#include "engine/sprite.h"
-#include "engine/timeline.h"
-#include "engine/widgets.h"
+#include "engine/core/events.h"
+#include "engine/draw/sprite.h"
+#include "engine/draw/widgets.h"
+#include "engine/formats/timeline.h"
 
 class mainAd;
 

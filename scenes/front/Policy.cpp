@@ -1,9 +1,9 @@
 #include "scenes/front/Policy.h"
 
 #include "base/keys.h"
-#include "engine/action.h"
-#include "engine/store.h"
-#include "engine/texture.h"
+#include "engine/core/action.h"
+#include "engine/draw/texture.h"
+#include "engine/services/store.h"
 #include "scenes/front/Splash.h"
 
 namespace {

@@ -1,13 +1,13 @@
 #include "scenes/front/Splash.h"
 
 #include "base/keys.h"
-#include "engine/action.h"
-#include "engine/director.h"
-#include "engine/events.h"
-#include "engine/log.h"
-#include "engine/scenefile.h"
-#include "engine/store.h"
-#include "engine/texture.h"
+#include "engine/core/action.h"
+#include "engine/core/director.h"
+#include "engine/core/events.h"
+#include "engine/core/log.h"
+#include "engine/draw/texture.h"
+#include "engine/formats/scenefile.h"
+#include "engine/services/store.h"
 #include "scenes/front/MainMenu.h"
 
 namespace {

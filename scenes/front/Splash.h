@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "base/loadAd.h"
-#include "engine/timeline.h"
-#include "engine/widgets.h"
+#include "engine/draw/widgets.h"
+#include "engine/formats/timeline.h"
 
 class Splash : public loadAd {
  public:

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/action.h"
-#include "engine/log.h"
+#include "engine/core/action.h"
+#include "engine/core/log.h"
 #include "scenes/cakemaking/GamePlaySceneCakeMaking.h"
 #include "scenes/selection/GamePlaySceneSelection.h"
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "engine/geometry.h"
+#include "engine/core/geometry.h"
 
 namespace market {
 

@@ -1,6 +1,6 @@
 // The market's cleaning stages: the smelly items into the bin, then the wiper over the webs and the towel
 // over the water.
-#include "engine/action.h"
+#include "engine/core/action.h"
 #include "scenes/market/GamePlaySceneShopping.h"
 
 using namespace market;

@@ -1,6 +1,6 @@
 // The market's serving stages: the fruits from the trolley onto the shelves, then the two customers'
 // shopping lists from the shelves into their trolleys.
-#include "engine/action.h"
+#include "engine/core/action.h"
 #include "scenes/market/GamePlaySceneShopping.h"
 
 using namespace market;

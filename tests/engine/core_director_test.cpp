@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "core_testing.h"
-#include "engine/scheduler.h"
+#include "engine/core/scheduler.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core_testing.h"
-#include "engine/events.h"
-#include "engine/scheduler.h"
+#include "engine/core/events.h"
+#include "engine/core/scheduler.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/director.h"
-#include "engine/events.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/observe.h"
-#include "engine/ref.h"
+#include "engine/core/director.h"
+#include "engine/core/events.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/observe.h"
+#include "engine/core/ref.h"
 
 namespace core_testing {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/render.h"
-#include "engine/scenefile.h"
-#include "engine/sprite.h"
+#include "engine/draw/render.h"
+#include "engine/draw/sprite.h"
+#include "engine/formats/scenefile.h"
 #include "render_testing.h"
 
 namespace {

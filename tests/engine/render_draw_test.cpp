@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "engine/internal.h"
-#include "engine/render.h"
-#include "engine/sprite.h"
-#include "engine/widgets.h"
+#include "engine/core/internal.h"
+#include "engine/draw/render.h"
+#include "engine/draw/sprite.h"
+#include "engine/draw/widgets.h"
 #include "render_testing.h"
 
 namespace {

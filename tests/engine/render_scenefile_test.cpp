@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "engine/scenefile.h"
-#include "engine/sprite.h"
-#include "engine/timeline.h"
-#include "engine/widgets.h"
+#include "engine/draw/sprite.h"
+#include "engine/draw/widgets.h"
+#include "engine/formats/scenefile.h"
+#include "engine/formats/timeline.h"
 #include "render_testing.h"
 
 namespace {

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/director.h"
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/observe.h"
-#include "engine/ref.h"
-#include "engine/texture.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/observe.h"
+#include "engine/core/ref.h"
+#include "engine/draw/texture.h"
+#include "engine/services/files.h"
 #include "tests/support/scratch_dir.h"
 
 namespace render_testing {

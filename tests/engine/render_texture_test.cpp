@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/png.h"
-#include "engine/render.h"
-#include "engine/sprite.h"
-#include "engine/texture_size.h"
+#include "engine/draw/png.h"
+#include "engine/draw/render.h"
+#include "engine/draw/sprite.h"
+#include "engine/draw/texture_size.h"
 #include "render_testing.h"
 
 namespace {

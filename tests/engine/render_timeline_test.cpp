@@ -1,8 +1,8 @@
 // Timelines stepped by the director: frames, once and looped, pausing, events, independence and release.
 #include <gmock/gmock.h>
 
-#include "engine/scenefile.h"
-#include "engine/timeline.h"
+#include "engine/formats/scenefile.h"
+#include "engine/formats/timeline.h"
 #include "render_testing.h"
 
 namespace {

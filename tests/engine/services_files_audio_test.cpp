@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/files.h"
-#include "engine/log.h"
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/services/files.h"
 #include "services_testing.h"
 
 using services_testing::Recorder;

@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "engine/director.h"
-#include "engine/http.h"
-#include "engine/log.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/services/http.h"
 #include "tests/support/loopback_server.h"
 
 namespace {

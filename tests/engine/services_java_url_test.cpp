@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/java.h"
-#include "engine/log.h"
-#include "engine/url.h"
+#include "engine/core/log.h"
+#include "engine/services/java.h"
+#include "engine/services/url.h"
 #include "services_testing.h"
 
 using services_testing::Recorder;

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/observe.h"
+#include "engine/core/log.h"
+#include "engine/core/observe.h"
 #include "services_testing.h"
 
 using services_testing::Recorder;

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/store.h"
+#include "engine/core/log.h"
+#include "engine/services/store.h"
 #include "services_testing.h"
 
 using services_testing::Recorder;

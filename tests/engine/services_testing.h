@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/observe.h"
+#include "engine/core/observe.h"
 #include "tests/support/scratch_dir.h"
 
 namespace services_testing {

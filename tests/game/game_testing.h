@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "base/JavaReplies.h"
-#include "engine/director.h"
-#include "engine/events.h"
-#include "engine/files.h"
-#include "engine/java.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/observe.h"
-#include "engine/ref.h"
-#include "engine/store.h"
+#include "engine/core/director.h"
+#include "engine/core/events.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/observe.h"
+#include "engine/core/ref.h"
+#include "engine/services/files.h"
+#include "engine/services/java.h"
+#include "engine/services/store.h"
 
 namespace game_testing {
 

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "engine/http.h"
+#include "engine/services/http.h"
 #include "promo/PromoService.h"
 #include "tests/host/host_testing.h"
 #include "tests/support/loopback_server.h"

@@ -2,8 +2,8 @@
 #include <SDL_image.h>
 #include <dirent.h>
 
-#include "engine/files.h"
-#include "engine/java.h"
+#include "engine/services/files.h"
+#include "engine/services/java.h"
 #include "host/desktop/java_standin.h"
 #include "tests/host/host_testing.h"
 

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/menu.h"
-#include "engine/node.h"
-#include "engine/ref.h"
-#include "engine/sprite.h"
-#include "engine/widgets.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/ref.h"
+#include "engine/draw/menu.h"
+#include "engine/draw/sprite.h"
+#include "engine/draw/widgets.h"
 #include "host/desktop/nodes.h"
 #include "host/desktop/trace.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/observe.h"
+#include "engine/core/observe.h"
 #include "host/desktop/sdl_audio.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/files.h"
+#include "engine/services/files.h"
 #include "host/desktop/sdl_audio.h"
 
 namespace {

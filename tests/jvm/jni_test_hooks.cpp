@@ -6,8 +6,8 @@
 
 #include "base/JavaReplies.h"
 #include "bridge/NDKHelper.h"
-#include "engine/ref.h"
-#include "engine/store.h"
+#include "engine/core/ref.h"
+#include "engine/services/store.h"
 
 namespace {
 // The library is loaded without the game's start hook; the replies are handled as after it.

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bridge/NDKHelper.h"
-#include "engine/log.h"
-#include "engine/observe.h"
+#include "engine/core/log.h"
+#include "engine/core/observe.h"
 #include "host/desktop/runner.h"
 #include "tests/support/read_file.h"
 #include "tests/support/scratch_dir.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/sprite.h"
+#include "engine/draw/sprite.h"
 #include "tests/game/game_testing.h"
 
 namespace cake_testing {

@@ -9,8 +9,8 @@
 
 #include "base/exitMenu.h"
 #include "base/keys.h"
-#include "engine/render.h"
-#include "engine/texture.h"
+#include "engine/draw/render.h"
+#include "engine/draw/texture.h"
 #include "scenes/dressup/GamePlaySceneDressUp.h"
 #include "tests/game/game_testing.h"
 

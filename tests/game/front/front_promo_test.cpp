@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/director.h"
-#include "engine/http.h"
-#include "engine/log.h"
-#include "engine/observe.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/observe.h"
+#include "engine/services/http.h"
 #include "promo/PromoService.h"
 #include "tests/support/loopback_server.h"
 

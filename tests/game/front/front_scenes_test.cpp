@@ -5,7 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "base/keys.h"
-#include "engine/widgets.h"
+#include "engine/draw/widgets.h"
 #include "front_testing.h"
 #include "scenes/front/MainMenu.h"
 

@@ -6,8 +6,8 @@
 
 #include "base/keys.h"
 #include "bridge/NDKHelper.h"
-#include "engine/timeline.h"
-#include "engine/widgets.h"
+#include "engine/draw/widgets.h"
+#include "engine/formats/timeline.h"
 #include "front_testing.h"
 #include "scenes/cakedecorating/GamePlayScenePuzzle.h"
 #include "scenes/cakemaking/GamePlaySceneCakeMaking.h"

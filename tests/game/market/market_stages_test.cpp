@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/widgets.h"
+#include "engine/draw/widgets.h"
 #include "tests/game/market/market_testing.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sprite.h"
+#include "engine/draw/sprite.h"
 #include "scenes/market/GamePlaySceneShopping.h"
 #include "tests/game/game_testing.h"
 

@@ -7,8 +7,8 @@
 #include "base/exitMenu.h"
 #include "base/keys.h"
 #include "base/loadAd.h"
-#include "engine/audio.h"
-#include "engine/menu.h"
+#include "engine/audio/audio.h"
+#include "engine/draw/menu.h"
 #include "shell_testing.h"
 
 namespace {

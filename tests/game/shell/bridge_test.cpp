@@ -2,7 +2,7 @@
 #include "base/keys.h"
 #include "bridge/NDKHelper.h"
 #include "bridge/Utf16.h"
-#include "engine/objects.h"
+#include "engine/core/objects.h"
 #include "shell_testing.h"
 
 namespace {
