@@ -12,9 +12,9 @@ void GamePlayScenePuzzle::cakeOnTray(int c) {
   using namespace eng;
   row(Group::OrderedCake, c).enabled = row(Group::OrderedCake, c).dragged = false;
   cakes[kCustomerTable[c].cake]->runAction(
-      spawn(moveTo(kMoveSeconds, kCakeOnTray), at({{0.4, [=] { cakeLanded(c); }},
-                                                   {1.9, [=] { express(c, "breathing"); }},
-                                                   {2.9, [=] { openCream(c); }}})));
+      spawn(moveTo(kMoveSeconds, kCakeOnTray), at({{0.4, [=, this] { cakeLanded(c); }},
+                                                   {1.9, [=, this] { express(c, "breathing"); }},
+                                                   {2.9, [=, this] { openCream(c); }}})));
 }
 
 void GamePlayScenePuzzle::cakeLanded(int c) {
@@ -72,11 +72,11 @@ void GamePlayScenePuzzle::completeCream(int c) {
   playEffect("sounds/spa-scene/speaking/mask.mp3", false);
   explode();
   row(Group::OrderedCream, c).enabled = row(Group::OrderedCream, c).dragged = false;
-  creams[customer.cream]->runAction(
-      spawn(moveTo(kMoveSeconds, kCreamHomes[customer.cream]), at({{0, [=] { creamPraised(c); }},
-                                                                   {0.4, [=] { express(c, "express_0"); }},
-                                                                   {1.9, [=] { express(c, "breathing"); }},
-                                                                   {2.4, [=] { openTopping(c); }}})));
+  creams[customer.cream]->runAction(spawn(moveTo(kMoveSeconds, kCreamHomes[customer.cream]),
+                                          at({{0, [=, this] { creamPraised(c); }},
+                                              {0.4, [=, this] { express(c, "express_0"); }},
+                                              {1.9, [=, this] { express(c, "breathing"); }},
+                                              {2.4, [=, this] { openTopping(c); }}})));
 }
 
 void GamePlayScenePuzzle::creamPraised(int c) {
@@ -99,10 +99,10 @@ void GamePlayScenePuzzle::toppingOnCake(int c) {
   row(Group::OrderedTopping, c).enabled = row(Group::OrderedTopping, c).dragged = false;
   auto path = seq(moveTo(kMoveSeconds, kToppingAbove), moveTo(kMoveSeconds, kToppingOnCake),
                   moveTo(kMoveSeconds, kToppingHomes[t]));
-  toppings[t]->runAction(spawn(std::move(path), at({{0.8, [=] { toppingLanded(c, true); }},
-                                                    {1.2, [=] { toppingLanded(c, false); }},
-                                                    {2.7, [=] { boxComes(c); }},
-                                                    {3.7, [=] { openBigCake(c); }}})));
+  toppings[t]->runAction(spawn(std::move(path), at({{0.8, [=, this] { toppingLanded(c, true); }},
+                                                    {1.2, [=, this] { toppingLanded(c, false); }},
+                                                    {2.7, [=, this] { boxComes(c); }},
+                                                    {3.7, [=, this] { openBigCake(c); }}})));
 }
 
 // The topping shows on the large cake while the dragged one goes home hidden, and shows again there.
@@ -135,7 +135,7 @@ void GamePlayScenePuzzle::openBigCake(int c) {
 // ---- step 4: the large cake into the box (the scene file's animation carries it in)
 void GamePlayScenePuzzle::bigCakeInBox(int c) {
   row(Group::BigCake, c).enabled = row(Group::BigCake, c).dragged = false;
-  runAction(eng::at({{0, [=] { cakeBoxed(c); }}, {1.5, [=] { openBox(c); }}}));
+  runAction(eng::at({{0, [=, this] { cakeBoxed(c); }}, {1.5, [=, this] { openBox(c); }}}));
 }
 
 void GamePlayScenePuzzle::cakeBoxed(int c) {
@@ -154,7 +154,7 @@ void GamePlayScenePuzzle::openBox(int c) {
 // ---- step 5: the box to the customer, and the next customer walks in
 void GamePlayScenePuzzle::boxToCustomer(int c) {
   row(Group::Box, c).enabled = row(Group::Box, c).dragged = false;
-  std::vector<eng::TimedStep> steps = {{0, [=] { boxLeaves(c); }}, {1.5, [=] { handOver(c); }}};
+  std::vector<eng::TimedStep> steps = {{0, [=, this] { boxLeaves(c); }}, {1.5, [=, this] { handOver(c); }}};
   if (c + 1 < kCustomers) {
     nextCustomerArrives(c + 1, steps);
   } else {
@@ -182,9 +182,9 @@ void GamePlayScenePuzzle::handOver(int c) {
 
 void GamePlayScenePuzzle::nextCustomerArrives(int next, std::vector<eng::TimedStep>& steps) {
   const Arrival& arrival = kArrivals[next - 1];
-  steps.push_back({2.5, [=, &arrival] { walkIn(next, arrival.walkIn); }});
-  steps.push_back({5.5, [=, &arrival] { greet(next, arrival.voice, arrival.popup); }});
-  steps.push_back({7.0, [=, &arrival] {
+  steps.push_back({2.5, [=, this, &arrival] { walkIn(next, arrival.walkIn); }});
+  steps.push_back({5.5, [=, this, &arrival] { greet(next, arrival.voice, arrival.popup); }});
+  steps.push_back({7.0, [=, this, &arrival] {
                      row(Group::OrderedCake, next).enabled = true;
                      indicationTimeline->play(arrival.hint, true);
                    }});

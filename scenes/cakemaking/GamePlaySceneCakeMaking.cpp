@@ -195,23 +195,23 @@ void GamePlaySceneCakeMaking::openStep(int step) {
 
 // What each drag step does once its item has reached its place; its last entry opens the next step.
 std::vector<eng::TimedStep> GamePlaySceneCakeMaking::successSteps(int step) {
-  auto effect = [this](const char* file, bool loop = false) { return [=] { playEffect(file, loop); }; };
+  auto effect = [this](const char* file, bool loop = false) { return [=, this] { playEffect(file, loop); }; };
   auto stop = [this] { stopAllEffect(); };
   auto completion = [this] {
     playEffect(kCompletion, false);
     explode();
   };
   auto open = [this, step](const char* voice) {
-    return [=] {
+    return [=, this] {
       openStep(step + 1);
       if (voice) playEffect(voice, false);
     };
   };
-  auto come = [this](const char* animation) { return [=] { play(animation); }; };
+  auto come = [this](const char* animation) { return [=, this] { play(animation); }; };
   switch (step) {
     case 0:
       return {{1,
-               [=] {
+               [=, this] {
                  playEffect(kPouring, false);
                  explode();
                }},
