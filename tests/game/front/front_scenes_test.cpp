@@ -130,10 +130,10 @@ void linkAssetsWithBarAt(const std::string& dir, float percent) {
 TEST_F(FrontLaunch, SplashReachesTheMainMenuOnceFromAnyStartValue) {
   struct Case {
     float start;
-    int steps;  // loading steps to the full bar
+    int links;  // loading steps after the first, to the hand-over
   };
-  // A full bar at the first step waits for the splash's 0.5 s fade: six more steps.
-  const Case cases[] = {{0, 67}, {0.7f, 67}, {98.5f, 7}, {99.9f, 7}, {100, 7}, {150, 7}};
+  // A bar full at the first step steps on until the splash's 0.5 s fade is over: four more links.
+  const Case cases[] = {{0, 66}, {0.7f, 66}, {98.5f, 4}, {99.9f, 4}, {100, 4}, {150, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
     TearDown();
@@ -144,9 +144,10 @@ TEST_F(FrontLaunch, SplashReachesTheMainMenuOnceFromAnyStartValue) {
     linkAssetsWithBarAt(assets.path(), c.start);
     eng::files().setAssetsRoot(assets.path());
     launch();
-    frames(13 + (c.steps - 1) * kLoadingStepFrames + 40);
+    frames(13 + c.links * kLoadingStepFrames + 40);
     EXPECT_EQ(running(), "MainMenu");
     EXPECT_EQ(count("scene MainMenu"), 1);
+    EXPECT_NEAR(timeOf("scene MainMenu") - timeOf("scene Splash"), c.links * (0.1 + kFrame), kTolerance);
     EXPECT_EQ(count("scene Splash"), 1);
     frames(60);
     EXPECT_EQ(running(), "MainMenu");
