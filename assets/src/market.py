@@ -147,7 +147,7 @@ def girl():
     face = node("faceBone", "bone", (65, 250), children=[
         sprite("hair", (0, 14), (104, 96), "#6d4c41", "", "ellipse"),
         sprite("face", (0, 0), (88, 88), "#ffd9b3", "", "ellipse"),
-        sprite("smile", (0, -22), (30, 8), "#d84315", "", "ellipse"), eye])
+        sprite("smile", (0, -10), (30, 8), "#d84315", "", "ellipse"), eye])  # where the head's picture has its mouth
     centre = node("centreBone", "bone", (0, 0), children=[node("centerBone", "bone", (0, 0), children=[face])])
     legs = [sprite("legL", (48, 80), (20, 80), "#5d4037", anchor=[0.5, 1], z=-1),
             sprite("legR", (82, 80), (20, 80), "#5d4037", anchor=[0.5, 1], z=-1)]

@@ -1004,7 +1004,8 @@ def head_with(eyes_too, mouth_too, hair_too=False, girl=False):
     def draw(c, w, h, colour):
         import frame_pixels  # it builds on this module
         canvas = frame_pixels.Canvas(int(w), int(h))
-        s = min(w / 170, (h * HEAD_EYE_LINE - 4) / 85)  # the hair's top (80 s over the face's centre) stays in
+        # The top of the hair (80 s over the face's centre) or of the face (75 s) stays inside the box.
+        s = min(w / 170, (h * HEAD_EYE_LINE - 4) / 85 if hair_too else (h * HEAD_EYE_LINE - 2) / 80)
         skin = "#%02x%02x%02x" % tuple(round(v * 255) for v in colour)
         who = {"skin": skin, "hair": "#6d4c41", "style": ("long" if girl else "short") if hair_too else None}
         cy = h * HEAD_EYE_LINE - 5 * s  # draw_head's eyes are 5 s under the face's centre
@@ -1598,7 +1599,8 @@ GIRL_FACES = {"face3", "face4"}  # the selection board's two girls
 def dress(tree, missing=None, girl=False):
     """Gives every look-only sprite of a scene tree its picture, in place. Heads get the eyes and the smile
     that their figure has no node of its own for."""
-    if missing is None:
+    # What a head lacks is what its own figure (the node holding the head) has no node for.
+    if missing is None or any(child.get("name") in ("head", "face") for child in tree.get("children", [])):
         names = names_in(tree)
         missing = " ".join(part for part, nodes in (("eyes", EYE_PARTS), ("smile", MOUTH_PARTS), ("hair", HAIR_PARTS))
                            if not names & nodes)
