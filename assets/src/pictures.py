@@ -420,16 +420,22 @@ def bake(c, w, h, _):
     fill_only(c, rgb("#ff7043"))
 
 
+def cake_side(c, w, h, top, colour):
+    """A round cake's side from `top` down to its curved foot."""
+    m = c.lw
+    c.move_to(m, top)
+    c.line_to(m, h * 0.85)
+    c.curve_to(m, h - m, w - m, h - m, w - m, h * 0.85)
+    c.line_to(w - m, top)
+    c.close_path()
+    paint(c, colour)
+
+
 def cake(colour, cream=(1, 1, 1), cherry=True):
     def draw(c, w, h, _):
         m = c.lw
         top = h * 0.3
-        c.move_to(m, top)
-        c.line_to(m, h * 0.85)
-        c.curve_to(m, h - m, w - m, h - m, w - m, h * 0.85)
-        c.line_to(w - m, top)
-        c.close_path()
-        paint(c, colour)
+        cake_side(c, w, h, top, colour)
         ellipse(c, w / 2, top, w / 2 - m, h * 0.16)
         paint(c, cream)
         for k in range(6):  # drips
@@ -451,12 +457,7 @@ def big_cake(colour):
     def draw(c, w, h, _):
         m = c.lw
         top, ry = h * BIG_CAKE_TOP, h * BIG_CAKE_TOP_RY
-        c.move_to(m, top)
-        c.line_to(m, h * 0.85)
-        c.curve_to(m, h - m, w - m, h - m, w - m, h * 0.85)
-        c.line_to(w - m, top)
-        c.close_path()
-        paint(c, colour)
+        cake_side(c, w, h, top, colour)
         c.move_to(m * 1.5, h * 0.55)  # the filling between the two layers
         c.curve_to(w * 0.3, h * 0.64, w * 0.7, h * 0.64, w - m * 1.5, h * 0.55)
         stroke_only(c, lighter(colour, 0.55), h * 0.07)
