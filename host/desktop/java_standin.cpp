@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/services/files.h"
 #include "engine/services/java.h"
+#include "host/desktop/user_folders.h"
 
 namespace host {
 namespace {
@@ -27,7 +28,6 @@ constexpr double kRewardedSeconds = 3.0;
 constexpr float kBannerPixelsPer640 = 50;
 constexpr const char* kPhotoFile = "GalleryImageName.png";
 constexpr double kDueTolerance = 1e-6;  // seconds
-constexpr double kNoticeSeconds = 2.0;
 
 double now() { return eng::director().time(); }
 
@@ -92,22 +92,32 @@ void JavaStandIn::install() {
 void JavaStandIn::receive(const std::string& text) {
   std::lock_guard<std::mutex> lock(mutex_);
   received_.push_back(text);
-  if (mode_ == Mode::Sim) act(messageName(text));
+  if (mode_ != Mode::Silent) act(messageName(text));
 }
 
 void JavaStandIn::act(const std::string& name) {
+  if (name == msg::savePhoto) {
+    later(0, [this] { savePhoto(); });
+    return;
+  }
+  if (name == msg::callUnityAd10) {
+    grantVideo(mode_ == Mode::Sim ? kRewardedSeconds : 0);
+    return;
+  }
+  if (mode_ == Mode::Family) return;  // the home game: no banner ever loads, no interstitial shows
   if (name == msg::loadAdMobBanner) {
     later(kBannerAnswerSeconds, [this] { answerBanner(); });
   } else if (name == msg::showAd || name == msg::hideAd) {
     banner_ = name == msg::showAd;
   } else if (name == msg::loadAdMobInterstitial || name == msg::requestAdMobInterstitial) {
     showCard(Card::Interstitial, kInterstitialSeconds);
-  } else if (name == msg::callUnityAd10) {
-    showCard(Card::Rewarded, kRewardedSeconds);
-    later(kRewardedSeconds, [] { sendToNative(javaMessage(msg::returnFromUnity, "10")); });
-  } else if (name == msg::savePhoto) {
-    later(0, [this] { savePhoto(); });
   }
+}
+
+// Watched after `seconds` of its card; at once in the home game, which shows no video.
+void JavaStandIn::grantVideo(double seconds) {
+  if (seconds > 0) showCard(Card::Rewarded, seconds);
+  later(seconds, [] { sendToNative(javaMessage(msg::returnFromUnity, "10")); });
 }
 
 void JavaStandIn::later(double seconds, std::function<void()> fn) {
@@ -138,13 +148,12 @@ void JavaStandIn::savePhoto() {
   std::snprintf(name, sizeof name, "photo-%04d.png", nextPhotoNumber(galleryDir_));
   std::string to = galleryDir_ + "/" + name;
   const bool saved = copyFile(from, to);
+  const char* mode = mode_ == Mode::Family ? "family" : "sim";
   if (saved)
-    eng::log("java sim: photo saved as %s", to.c_str());
+    eng::log("java %s: photo saved as %s", mode, to.c_str());
   else
-    eng::log("java sim: savePhoto: cannot copy %s to %s", from.c_str(), to.c_str());
-  std::lock_guard<std::mutex> lock(mutex_);
-  notice_ = saved ? "Photo saved: " + to : "The photo could not be saved";
-  noticeUntil_ = now() + kNoticeSeconds;
+    eng::log("java %s: savePhoto: cannot copy %s to %s", mode, from.c_str(), to.c_str());
+  note_.show(saved ? "Photo saved in " + folderForNote(galleryDir_) : "The photo could not be saved", now());
 }
 
 void JavaStandIn::tick() {
@@ -173,8 +182,21 @@ JavaStandIn::View JavaStandIn::view() const {
     v.card = card_;
     v.cardLeft = static_cast<float>((cardUntil_ - t) / std::max(cardUntil_ - cardFrom_, 1e-6));
   }
-  if (t < noticeUntil_ - kDueTolerance) v.notice = notice_;
+  v.notice = note_.at(t);
   return v;
+}
+
+bool parseJavaMode(const std::string& text, JavaStandIn::Mode* mode) {
+  static constexpr std::pair<const char*, JavaStandIn::Mode> kModes[] = {
+      {"silent", JavaStandIn::Mode::Silent},
+      {"sim", JavaStandIn::Mode::Sim},
+      {"family", JavaStandIn::Mode::Family}};
+  for (const auto& [name, value] : kModes)
+    if (text == name) {
+      *mode = value;
+      return true;
+    }
+  return false;
 }
 
 bool JavaStandIn::blocksInput() const { return view().card != Card::None; }

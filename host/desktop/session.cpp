@@ -114,7 +114,8 @@ int Session::launch() {
                                                 static_cast<int>(kScreenPixels.height)));
   eng::director().setRenderer(renderer_.get());
   eng::director().setFrameSize(kScreenPixels);
-  auto mode = options_.java == "sim" ? JavaStandIn::Mode::Sim : JavaStandIn::Mode::Silent;
+  auto mode = JavaStandIn::Mode::Silent;
+  parseJavaMode(options_.java, &mode);  // checked before the launch
   standIn_ = std::make_unique<JavaStandIn>(mode, options_.dataDir + "/gallery");
   standIn_->install();
 
