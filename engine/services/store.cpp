@@ -360,8 +360,8 @@ struct Store::Impl {
   bool load(std::vector<std::string>* notes) {
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
     if (!checked(notes)) return false;
-    if (sqlite3_db_readonly(db, "main") ==
-        1) {  // a read-only file, or a header version SQLite will not write
+    // A read-only file, or a header whose write version SQLite does not know: it reads, but takes no write.
+    if (sqlite3_db_readonly(db, "main") == 1) {
       error = "it opens read-only";
       errorCode = extendedCode = SQLITE_READONLY;
       return false;
@@ -375,8 +375,8 @@ struct Store::Impl {
     return true;
   }
 
-  // A header SQLite reads but will not write (a format version from the future) on a file and folder we may
-  // write is no passing condition either.
+  // Read-only is a passing condition only when the file or its folder is: on a file and folder we may write,
+  // it comes from the header (a write version from the future).
   bool damaged(const std::string& path) const {
     if (!passing(errorCode)) return true;
     return extendedCode == SQLITE_READONLY && writable(path) && writable(folderOf(path));
