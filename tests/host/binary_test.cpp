@@ -243,6 +243,27 @@ TEST_F(Binary, AFileSizeLimitDoesNotEndTheGame) {
       << readFile(dir_ + "/out");
 }
 
+// A disk that fills early in the session and stays full: the line that names the keys it could not take at
+// the end reaches the trace too. The trace goes through a pipe, which the limit does not reach.
+TEST_F(Binary, TheLostKeysLineOfAFullDiskReachesTheTrace) {
+  // 64 blocks (32 or 64 KiB, as the shell counts them) hold the fresh store and a few commits, not a launch.
+  const std::string trace = dir_ + "/trace.jsonl";
+  const std::string command = "(ulimit -f 64; exec '" + std::string(MARKETDAY_BINARY) +
+                              "' --headless --script '" + write("ok.play", "until scene MainMenu 15\n") +
+                              "' --data '" + dir_ + "/filling' --trace -) 2>/dev/null | cat >'" + trace + "'";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+  std::vector<std::string> storeLines;
+  for (json_t* line : host_testing::parseTrace(readFile(trace))) {
+    const char* text = json_string_value(json_object_get(line, "text"));
+    if (text && std::string(text).rfind("store: ", 0) == 0) storeLines.push_back(text);
+    json_decref(line);
+  }
+  ASSERT_EQ(storeLines.size(), 2u) << readFile(trace);
+  EXPECT_NE(storeLines[0].find("cannot write to " + dir_ + "/filling/store.sqlite now"), std::string::npos);
+  EXPECT_NE(storeLines[1].find("they are lost when the game ends"), std::string::npos) << storeLines[1];
+}
+
 // Every line carries f, t and ev first, and t is f frames of 1/30 s.
 TEST_F(Binary, TraceLinesCarryFrameTimeAndKind) {
   int status = 0;
