@@ -34,7 +34,7 @@ SOUND_EXTENSIONS = (".mp3", ".wav", ".ogg")
 
 # Names the code builds at run time: "prefix" + std::to_string(VAR) + ".ext", with the values VAR takes.
 BUILT_NAMES = {
-    "talkNumber": range(4),  # rand() % 4 in the dress-up talk loop
+    "talkNumber": range(4),  # the dress-up talk loop draws 0 to 3
 }
 
 RATE = 44100
