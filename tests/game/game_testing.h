@@ -19,6 +19,7 @@
 #include "engine/services/files.h"
 #include "engine/services/java.h"
 #include "engine/services/store.h"
+#include "scenes/SceneTable.h"
 
 namespace game_testing {
 
@@ -49,6 +50,7 @@ class GameTest : public ::testing::Test {
     }
     eng::store().clearForTests();
     registerJavaReplies();  // as the start hook does
+    useGameScenes();
     eng::registerJavaStaticMethod(kJavaClass, "RecieveCppMessage", "(Ljava/lang/String;)V",
                                   [this](const std::string& text) { sent_.push_back(text); });
     observer_ = eng::addObserver([this](const eng::Event& e) {
