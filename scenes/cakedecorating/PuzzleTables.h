@@ -45,6 +45,20 @@ constexpr Vec2 kBoxHome{333.65f, 142.81f};
 // What a pick moves besides the item: nothing, the scene timeline to frame 260, the indication to frame 0.
 enum class Freeze { None, Scene260, Indication0 };
 
+// When each step of serving a customer happens, in seconds from the drop (or hand-over) that starts it.
+struct ServingTimes {
+  // The cake onto the tray (its move takes kMoveSeconds).
+  double cakeLands = 0.4, cakeRelaxes = 1.9, creamOpens = 2.9;
+  // The cream rubbed in full, on its way home.
+  double creamPraised = 0, creamExpress = 0.4, creamRelaxes = 1.9, toppingOpens = 2.4;
+  // The topping onto the cake and home again (three moves of kMoveSeconds).
+  double toppingOnCake = 0.8, toppingHome = 1.2, boxComes = 2.7, bigCakeOpens = 3.7;
+  // The big cake into the box.
+  double cakeBoxed = 0, boxOpens = 1.5;
+  // The box to the customer; the last customer's sequence ends at servedEnds.
+  double boxLeaves = 0, handOver = 1.5, servedEnds = 2.5;
+};
+
 // What each customer orders and how serving them sounds and looks.
 struct Customer {
   const char* character;
@@ -66,6 +80,7 @@ struct Customer {
   const char* boxMoveOut;
   bool handOverExplodesFirst;  // the burst before the hand-over sounds (else after them)
   std::vector<const char*> handOverSounds;
+  ServingTimes times = {};
 };
 
 const Customer kCustomerTable[kCustomers] = {
@@ -146,16 +161,23 @@ const Customer kCustomerTable[kCustomers] = {
     },
 };
 
-// How the next customer walks in after a box has been handed over.
+// How the next customer walks in after a box has been handed over; times from the drop of the box.
 struct Arrival {
   const char* walkIn;
   const char* voice;
   const char* popup;
   const char* hint;
+  double walkInAt = 2.5, greetAt = 5.5, cakeOpensAt = 7.0;
 };
 constexpr Arrival kArrivals[kCustomers - 1] = {
-    {"cahaterCome2", "sounds/pzzle/speaking/strawbery-cake-making.mp3", "cakePopupcome2", "hMove3"},
-    {"cahaterCome3", "sounds/pzzle/speaking/when-3rd-boy-character-come.mp3", "cakePopupcome3", "hMove6"},
+    {.walkIn = "cahaterCome2",
+     .voice = "sounds/pzzle/speaking/strawbery-cake-making.mp3",
+     .popup = "cakePopupcome2",
+     .hint = "hMove3"},
+    {.walkIn = "cahaterCome3",
+     .voice = "sounds/pzzle/speaking/when-3rd-boy-character-come.mp3",
+     .popup = "cakePopupcome3",
+     .hint = "hMove6"},
 };
 
 // The draggable items, as groups of roles: one per item for the spares, one per customer for the rest.
