@@ -153,11 +153,7 @@ void GamePlayScenePuzzle::addRow(Group group, int customer, eng::Node* node, Vec
     if (auto* system = creamParticle(cream)) system->stopSystem();
     rubSoundOn_ = false;
   };
-  row.afterHome = [] {
-    std::vector<eng::ActionPtr> steps;
-    steps.push_back(eng::delay(kReturnWaitSeconds));
-    return steps;
-  };
+  row.afterHome = [](TimedSteps& legs) { legs.wait(kReturnWaitSeconds); };
   if (customer >= 0) setDrop(row, group, customer);
   items.add(std::move(row));
 }

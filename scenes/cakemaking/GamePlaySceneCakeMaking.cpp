@@ -129,11 +129,8 @@ void GamePlaySceneCakeMaking::addStepRow(int s) {
   };
   row.onDrop = [this, s] { succeed(s); };
   row.onRelease = [this] { stopAllEffect(); };
-  row.afterHome = [this, &step] {
-    std::vector<eng::ActionPtr> steps;
-    steps.push_back(eng::delay(kHintDelaySeconds));
-    steps.push_back(eng::call([this, &step] { sceneTimeline->play(step.hint, true); }));
-    return steps;
+  row.afterHome = [this, &step](TimedSteps& legs) {
+    legs.wait(kHintDelaySeconds).afterLegs([this, &step] { sceneTimeline->play(step.hint, true); });
   };
   items.add(std::move(row));
 }

@@ -155,19 +155,13 @@ void GamePlayScenePayment::addRow(Kind kind, int index, int c, const std::string
   row.onDrop = drop(kind, index, c);
   if (kind == Kind::Towel) {
     row.onRelease = [this] { releaseTowel(itemRow(Kind::Towel)); };
-    row.afterHome = [node = row.node] {
-      std::vector<eng::ActionPtr> steps;
-      steps.push_back(eng::call([node] { node->setScale(kTowelRestScale, kTowelRestScale); }));
-      steps.push_back(eng::delay(kReturnSeconds));
-      return steps;
+    row.afterHome = [node = row.node](TimedSteps& legs) {
+      legs.afterLegs([node] { node->setScale(kTowelRestScale, kTowelRestScale); }).wait(kReturnSeconds);
     };
   } else if (kind == Kind::Key) {
     row.onRelease = [this] { releaseKey(itemRow(Kind::Key)); };
-    row.afterHome = [this] {
-      std::vector<eng::ActionPtr> steps;
-      steps.push_back(eng::delay(kReturnSeconds));
-      steps.push_back(eng::call([this] { loop("handMove2"); }));
-      return steps;
+    row.afterHome = [this](TimedSteps& legs) {
+      legs.wait(kReturnSeconds).afterLegs([this] { loop("handMove2"); });
     };
   }
   int at = items.add(std::move(row));

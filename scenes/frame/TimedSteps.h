@@ -37,7 +37,9 @@ class TimedSteps {
     for (const Leg& row : rows) leg(row);
     return *this;
   }
-  // Once the legs are done, in the frame the last one ends.
+  // A leg that only waits.
+  TimedSteps& wait(float seconds) { return leg(eng::delay(seconds)); }
+  // Once the legs before it are done, in the frame the last one ends.
   TimedSteps& afterLegs(std::function<void()> step);
   // At `seconds` from the start (equal times run in the order given, in one frame).
   TimedSteps& at(double seconds, std::function<void()> step);

@@ -157,14 +157,12 @@ void GamePlaySceneShopping::addToolRow(int t) {
   row.dropTest = [this, t](Vec2 p) { return toolOnDirt(t, p); };
   row.onDrop = [this, t] { cleanWith(t); };
   row.onRelease = [this, t] { releaseTool(t); };
-  row.afterHome = [this, t] {
+  row.afterHome = [this, t](TimedSteps& legs) {
     Node* tool = tools[t];
     Vec2 scale = kToolTable[t].homeScale;
-    std::vector<eng::ActionPtr> steps;
-    steps.push_back(eng::call([tool, scale] { tool->setScale(scale.x, scale.y); }));
-    steps.push_back(eng::delay(kToolRestSeconds));
-    steps.push_back(eng::call([this, t] { startToolPulse(t); }));
-    return steps;
+    legs.afterLegs([tool, scale] { tool->setScale(scale.x, scale.y); })
+        .wait(kToolRestSeconds)
+        .afterLegs([this, t] { startToolPulse(t); });
   };
   items.add(std::move(row));
 }
@@ -207,11 +205,7 @@ void GamePlaySceneShopping::addCustomerItemRow(int c, int k) {
   row.dropTest = [&customer, k](Vec2) { return meets(customer.items[k], customer.target); };
   row.onDrop = [this, c, k] { giveItem(c, k); };
   row.onRelease = [this] { stopAllEffect(); };
-  row.afterHome = [] {
-    std::vector<eng::ActionPtr> steps;
-    steps.push_back(eng::hide());
-    return steps;
-  };
+  row.afterHome = [](TimedSteps& legs) { legs.leg(eng::hide()); };
   customerRows.push_back(items.add(std::move(row)));
 }
 
