@@ -33,6 +33,8 @@ void android_app_init() {
 
 AppDelegate* appDelegate() { return theApp().get(); }
 
+std::span<const char* const> searchPaths() { return kSearchPaths; }
+
 void AppDelegate::initGLContextAttrs() {
   eng::GLContextAttrs attrs;
   attrs.red = attrs.green = attrs.blue = attrs.alpha = 8;

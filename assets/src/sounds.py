@@ -19,6 +19,7 @@ Needs espeak-ng, sox and lame (assets/src/README). Run from anywhere:
 Output is deterministic (same tables and tools, same bytes).
 """
 
+import json
 import os
 import re
 import subprocess
@@ -27,10 +28,12 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ASSETS = os.path.join(ROOT, "assets")
-CODE_DIRS = ["app", "base", "scenes", "promo", "bridge"]
-# The app's search paths (app/AppDelegate.cpp), after the assets root itself.
-SEARCH_PATHS = ["", "Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"]
-SOUND_EXTENSIONS = (".mp3", ".wav", ".ogg")
+with open(os.path.join(ASSETS, "manifest.json"), encoding="utf-8") as manifest_file:
+    MANIFEST = json.load(manifest_file)
+CODE_DIRS = MANIFEST["codeDirs"]
+# The game's search paths, after the assets root itself.
+SEARCH_PATHS = [""] + MANIFEST["searchPaths"]
+SOUND_EXTENSIONS = tuple(MANIFEST["soundExtensions"])
 
 # Names the code builds at run time: "prefix" + std::to_string(VAR) + ".ext", with the values VAR takes.
 BUILT_NAMES = {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
 #include "base/JavaReplies.h"
 #include "engine/core/director.h"
 #include "engine/core/events.h"
@@ -45,8 +46,7 @@ class GameTest : public ::testing::Test {
     eng::files().setAssetsRoot(MARKETDAY_ASSETS);
     if (searchPaths_) {
       eng::files().clearSearchPaths();
-      for (const char* path : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
-        eng::files().addSearchPath(path);
+      for (const char* path : searchPaths()) eng::files().addSearchPath(path);
     }
     eng::store().clearForTests();
     registerJavaReplies();  // as the start hook does
