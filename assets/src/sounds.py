@@ -20,6 +20,7 @@ Needs flite, sox and lame (assets/src/README). Run from anywhere:
 Output is deterministic (same tables and tools, same bytes).
 """
 
+import json
 import os
 import re
 import subprocess
@@ -28,14 +29,16 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ASSETS = os.path.join(ROOT, "assets")
-CODE_DIRS = ["app", "base", "scenes", "promo", "bridge"]
-# The app's search paths (app/AppDelegate.cpp), after the assets root itself.
-SEARCH_PATHS = ["", "Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"]
-SOUND_EXTENSIONS = (".mp3", ".wav", ".ogg")
+with open(os.path.join(ASSETS, "manifest.json"), encoding="utf-8") as manifest_file:
+    MANIFEST = json.load(manifest_file)
+CODE_DIRS = MANIFEST["codeDirs"]
+# The game's search paths, after the assets root itself.
+SEARCH_PATHS = [""] + MANIFEST["searchPaths"]
+SOUND_EXTENSIONS = tuple(MANIFEST["soundExtensions"])
 
 # Names the code builds at run time: "prefix" + std::to_string(VAR) + ".ext", with the values VAR takes.
 BUILT_NAMES = {
-    "talkNumber": range(4),  # rand() % 4 in the dress-up talk loop
+    "talkNumber": range(4),  # the dress-up talk loop draws 0 to 3
 }
 
 RATE = 44100

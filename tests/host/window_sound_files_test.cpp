@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <jansson.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
 #include "engine/services/files.h"
 #include "host/desktop/sdl_audio.h"
 
@@ -32,10 +34,20 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kRoot = fs::path(MARKETDAY_TEST_DATA).parent_path();
-constexpr const char* kCodeDirs[] = {"app", "base", "scenes", "promo", "bridge"};
-// The app's search paths (app/AppDelegate.cpp).
-constexpr const char* kSearchPaths[] = {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"};
-constexpr const char* kSoundExtensions[] = {".mp3", ".wav", ".ogg"};
+
+// A list of texts of assets/manifest.json, the one the generators read.
+std::vector<std::string> manifestList(const char* key) {
+  std::vector<std::string> out;
+  json_error_t error;
+  json_t* doc = json_load_file((kRoot / "assets" / "manifest.json").c_str(), 0, &error);
+  size_t i;
+  json_t* item;
+  json_array_foreach(json_object_get(doc, key), i, item) out.push_back(json_string_value(item));
+  json_decref(doc);
+  return out;
+}
+const std::vector<std::string> kCodeDirs = manifestList("codeDirs");
+const std::vector<std::string> kSoundExtensions = manifestList("soundExtensions");
 constexpr int kBuiltValues = 10;  // a built name "prefix" + number + ".mp3": the numbers tried
 
 std::string readFile(const fs::path& path) {
@@ -70,7 +82,7 @@ std::string withoutComments(const std::string& s) {
 
 bool isSoundName(const std::string& name) {
   fs::path p(name);
-  for (const char* ext : kSoundExtensions)
+  for (const std::string& ext : kSoundExtensions)
     if (p.extension() == ext && !p.stem().empty() && p.stem() != ext) return true;
   return false;
 }
@@ -87,7 +99,7 @@ std::vector<Named> namedSounds() {
   static const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
   static const std::regex built(R"re("([^"]*)"\s*\+\s*std::to_string\(\w+\)\s*\+\s*"(\.\w+)")re");
   std::vector<Named> out;
-  for (const char* dir : kCodeDirs) {
+  for (const std::string& dir : kCodeDirs) {
     if (!fs::exists(kRoot / dir)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(kRoot / dir)) {
       const std::string ext = entry.path().extension().string();
@@ -109,7 +121,7 @@ class SoundFiles : public ::testing::Test {
   void SetUp() override {
     eng::files().setAssetsRoot((kRoot / "assets").string());
     eng::files().clearSearchPaths();
-    for (const char* path : kSearchPaths) eng::files().addSearchPath(path);
+    for (const char* path : searchPaths()) eng::files().addSearchPath(path);
   }
   void TearDown() override { eng::files().clearSearchPaths(); }
 };
@@ -209,7 +221,7 @@ TEST(SoundContainer, TheFirstBytesTellTheFormat) {
 TEST_F(SoundContents, EveryNamedFileIsWhatItsNameSaysAndIsHeard) {
   ASSERT_TRUE(opened_) << Mix_GetError();
   eng::files().setAssetsRoot((kRoot / "assets").string());
-  for (const char* path : kSearchPaths) eng::files().addSearchPath(path);
+  for (const char* path : searchPaths()) eng::files().addSearchPath(path);
   std::set<std::string> seen;
   double voiceSum = 0, musicSum = 0, voicePeak = -200, effectPeak = -200;
   int voices = 0, music = 0;
@@ -398,6 +410,14 @@ TEST_F(SoundContents, EveryVoiceLineIsUnderstood) {
   std::cout << "all " << lines.size() << " voice lines: word accuracy " << accuracy << " over " << words
             << " words\n";
   EXPECT_GE(accuracy, kLeastWordAccuracy) << "the voice lines are hard to understand";
+}
+
+// The generators find files where the game does: the manifest's search paths are the launch's.
+TEST(AssetManifest, SearchPathsAreTheGames) {
+  std::vector<std::string> game(searchPaths().begin(), searchPaths().end());
+  EXPECT_EQ(manifestList("searchPaths"), game);
+  EXPECT_FALSE(kCodeDirs.empty());
+  EXPECT_FALSE(kSoundExtensions.empty());
 }
 
 TEST_F(SoundFiles, CommentsAreNotCode) {
