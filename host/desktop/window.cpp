@@ -14,6 +14,7 @@
 
 #include "app/AppDelegate.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/sdl/sdl_audio.h"
 #include "engine/core/director.h"
 #include "engine/core/events.h"
 #include "engine/core/log.h"
@@ -30,7 +31,6 @@
 #include "host/desktop/overlay.h"
 #include "host/desktop/recorder.h"
 #include "host/desktop/scenes.h"
-#include "host/desktop/sdl_audio.h"
 #include "host/desktop/trace.h"
 #include "host/desktop/window_input.h"
 #include "host/desktop/window_playback.h"
@@ -85,7 +85,7 @@ class Window {
   std::unique_ptr<eng::Renderer> renderer_;
   std::unique_ptr<Overlay> overlay_;
   std::unique_ptr<JavaStandIn> standIn_;
-  SdlAudioBackend* sound_ = nullptr;  // owned by eng::audio(); nullptr when muted
+  eng::SdlAudioBackend* sound_ = nullptr;  // owned by eng::audio(); nullptr when muted
   Recorder recorder_;
   bool launched_ = false;
   WindowInput input_;
@@ -166,15 +166,15 @@ bool Window::openWindow() {
 
 void Window::openSound() {
   if (options_.mute) {
-    eng::audio().setBackend(std::make_unique<SilentAudioBackend>());
+    eng::audio().setBackend(std::make_unique<eng::SilentAudioBackend>());
     return;
   }
   std::string error;
-  std::unique_ptr<SdlAudioBackend> sound = SdlAudioBackend::open(&error);
+  std::unique_ptr<eng::SdlAudioBackend> sound = eng::SdlAudioBackend::open(&error);
   if (!sound) std::fprintf(stderr, "marketday: no sound device (%s); playing muted\n", error.c_str());
   sound_ = sound.get();
   eng::audio().setBackend(sound ? std::unique_ptr<eng::AudioBackend>(std::move(sound))
-                                : std::make_unique<SilentAudioBackend>());
+                                : std::make_unique<eng::SilentAudioBackend>());
   eng::audio().backend()->setMusicVolume(eng::audio().backgroundMusicVolume());
 }
 

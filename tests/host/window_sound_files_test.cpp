@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/sdl/sdl_audio.h"
 #include "engine/services/files.h"
-#include "host/desktop/sdl_audio.h"
 
 namespace {
 
@@ -203,7 +203,7 @@ TEST_F(SoundContents, EveryNamedFileIsWhatItsNameSaysAndIsHeard) {
     const Decoded d = decode(path);
     ASSERT_TRUE(d.ok) << path << ": " << Mix_GetError();
     EXPECT_GT(d.rmsDb, -60) << path << " is silent";
-    if (host::isVoiceLine(path)) {
+    if (eng::isVoiceLine(path)) {
       EXPECT_GE(d.seconds, kShortestVoice) << path << " is too short for words";
       voiceSum += d.rmsDb, ++voices;
     } else if (fs::path(path).stem() == "bg") {

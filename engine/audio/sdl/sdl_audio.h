@@ -1,4 +1,4 @@
-// Sound for the window: an eng::AudioBackend over SDL2_mixer, and a silent one for --mute and for machines
+// Sound for the window: an AudioBackend over SDL2_mixer, and a silent one for --mute and for machines
 // without an audio device. Main thread only, like eng::Audio.
 #pragma once
 
@@ -7,14 +7,14 @@
 #include <string>
 
 #include "engine/audio/audio.h"
-#include "host/desktop/sdl_audio_music.h"
+#include "engine/audio/sdl/sdl_audio_music.h"
 
 struct Mix_Chunk;
 
-namespace host {
+namespace eng {
 
 // Plays nothing; effect ids still count up so that callers can tell one effect from another.
-class SilentAudioBackend : public eng::AudioBackend {
+class SilentAudioBackend : public AudioBackend {
  public:
   void playMusic(const std::string&, bool) override {}
   void setMusicVolume(float) override {}
@@ -35,7 +35,7 @@ bool isVoiceLine(const std::string& path);
 // are decoded once per file and mixed on free channels with their gain and pan. The mixer has no pitch
 // control, so pitch is ignored (the game always asks for 1.0). Files are recognised by their content, not
 // their name. One backend at a time (the mixer's channel call-back is global).
-class SdlAudioBackend : public eng::AudioBackend {
+class SdlAudioBackend : public AudioBackend {
  public:
   // Opens the default audio device; nullptr (with the reason in `error`) when there is none.
   static std::unique_ptr<SdlAudioBackend> open(std::string* error);
@@ -59,4 +59,4 @@ class SdlAudioBackend : public eng::AudioBackend {
   int voiceWatch_ = 0;  // the SDL timer that restores the music after a voice line
 };
 
-}  // namespace host
+}  // namespace eng

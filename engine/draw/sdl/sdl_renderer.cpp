@@ -19,7 +19,7 @@
 #include "engine/core/node.h"
 #include "engine/draw/png.h"
 #include "engine/draw/render_list.h"
-#include "engine/draw/render_primitives.h"
+#include "engine/draw/sdl/render_primitives.h"
 #include "engine/draw/sprite.h"
 #include "engine/draw/texture.h"
 #include "engine/draw/widgets.h"
