@@ -26,6 +26,7 @@
 #include "engine/services/http.h"
 #include "engine/services/store.h"
 #include "engine/services/url.h"
+#include "host/desktop/backends.h"
 #include "host/desktop/icon.h"
 #include "host/desktop/java_standin.h"
 #include "host/desktop/overlay.h"
@@ -60,7 +61,6 @@ class Window {
   bool openSession();
   bool openOutputs(const std::string& dataDir);
   void observe(const eng::Event& e);
-  void openLinks();
   void launchGame();
   void shutDown();
   void writeFrameTimes();
@@ -158,25 +158,13 @@ bool Window::openWindow() {
   SDL_GetRendererInfo(sdl_, &info);
   std::fprintf(stderr, "marketday: window %dx%d on %s, renderer %s\n", options_.width, options_.height,
                SDL_GetCurrentVideoDriver(), info.name ? info.name : "?");
-  renderer_.reset(eng::Renderer::wrap(sdl_));
+  renderer_ = useWindowBackends(sdl_, options_.openLinks);
   overlay_ = std::make_unique<Overlay>();
   layout();
   return true;
 }
 
-void Window::openSound() {
-  if (options_.mute) {
-    eng::audio().setBackend(std::make_unique<eng::SilentAudioBackend>());
-    return;
-  }
-  std::string error;
-  std::unique_ptr<eng::SdlAudioBackend> sound = eng::SdlAudioBackend::open(&error);
-  if (!sound) std::fprintf(stderr, "marketday: no sound device (%s); playing muted\n", error.c_str());
-  sound_ = sound.get();
-  eng::audio().setBackend(sound ? std::unique_ptr<eng::AudioBackend>(std::move(sound))
-                                : std::make_unique<eng::SilentAudioBackend>());
-  eng::audio().backend()->setMusicVolume(eng::audio().backgroundMusicVolume());
-}
+void Window::openSound() { sound_ = useWindowSound(options_.mute); }
 
 bool Window::openSession() {
   eng::director().reset();
@@ -191,7 +179,6 @@ bool Window::openSession() {
   eng::store().open(dataDir);
   uint32_t seed = options_.seed ? options_.seed : static_cast<uint32_t>(std::time(nullptr));
   eng::seedRandom(seed);
-  openLinks();
   std::string error, replay = "--java " + options_.java + " --seed " + std::to_string(seed);
   if (!options_.record.empty() && !recorder_.open(options_.record, replay, 0, &error)) {
     std::fprintf(stderr, "marketday: %s\n", error.c_str());
@@ -242,18 +229,6 @@ void Window::observe(const eng::Event& e) {
   trace_.write(e, eng::director().frames(), eng::director().time());
 }
 
-// Every link is seen by the observers before it gets here; only checked web and store links are opened.
-void Window::openLinks() {
-  if (options_.openLinks) {
-    eng::setUrlBackend([](const std::string& url) { return eng::openWithSystem(url); });
-  } else {
-    eng::setUrlBackend([](const std::string& url) {
-      std::fprintf(stderr, "marketday: link %s (not opened; --open-links opens it)\n", url.c_str());
-      return true;
-    });
-  }
-}
-
 void Window::launchGame() {
   eng::director().setFrameSize({static_cast<float>(area_.w), static_cast<float>(area_.h)});
   launchHeight_ = static_cast<float>(area_.h);
@@ -273,7 +248,6 @@ void Window::shutDown() {
     eng::director().reset();
     eng::drainAutoreleasePool();
     eng::store().close();
-    eng::setUrlBackend({});
     launched_ = false;
   }
   standIn_.reset();
@@ -286,7 +260,7 @@ void Window::shutDown() {
   eng::setLogEcho(true);
   if (canvas_) SDL_DestroyTexture(canvas_);
   canvas_ = nullptr;
-  eng::audio().setBackend(nullptr);  // closes the audio device
+  dropBackends();
   sound_ = nullptr;
   overlay_.reset();
   renderer_.reset();

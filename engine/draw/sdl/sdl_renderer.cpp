@@ -1,6 +1,6 @@
 // Drawing of the scene graph with SDL2: a draw list built from the running scene each frame, sprites as
 // (possibly transformed) texture copies, placeholders as labelled shapes, particles as small squares.
-#include "engine/draw/render.h"
+#include "engine/draw/sdl/sdl_renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -76,7 +76,7 @@ class SdlRenderer : public Renderer {
   void present() override {
     if (!offscreen_) SDL_RenderPresent(sdl_);
   }
-  SDL_Renderer* sdl() override { return sdl_; }
+  SDL_Renderer* sdl() { return sdl_; }
 
  private:
   // ---- drawing
@@ -436,43 +436,9 @@ bool SdlRenderer::savePNG(const std::string& path) {
   return ok;
 }
 
-// Draws nothing until pixels are asked for (a shot, a capture, an overlay drawn over the frame): then the
-// offscreen renderer is made and the last frame asked for is drawn, as it would have been at once. Headless
-// runs that never look at a frame make no renderer at all.
-class OnDemandRenderer : public Renderer {
- public:
-  OnDemandRenderer(int w, int h) : w_(w), h_(h) {}
-  void drawFrame() override { pending_ = true; }
-  bool savePNG(const std::string& path) override {
-    Renderer* real = pixels();
-    return real ? real->savePNG(path) : (log("renderer: cannot write %s: no renderer", path.c_str()), false);
-  }
-  SDL_Renderer* sdl() override {
-    Renderer* real = pixels();
-    return real ? real->sdl() : nullptr;
-  }
-
- private:
-  Renderer* pixels() {
-    if (!real_ && !failed_) {
-      real_.reset(Renderer::createOffscreen(w_, h_));
-      failed_ = !real_;
-    }
-    if (real_ && pending_) real_->drawFrame();
-    pending_ = false;
-    return real_.get();
-  }
-
-  int w_, h_;
-  std::unique_ptr<Renderer> real_;
-  bool pending_ = false, failed_ = false;
-};
-
 }  // namespace
 
-Renderer* Renderer::createOnDemand(int w, int h) { return new OnDemandRenderer(w, h); }
-
-Renderer* Renderer::createOffscreen(int w, int h) {
+Renderer* createSdlOffscreenRenderer(int w, int h) {
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, kFormat);
   SDL_Renderer* sdl = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
   if (!sdl) {
@@ -483,6 +449,11 @@ Renderer* Renderer::createOffscreen(int w, int h) {
   return new SdlRenderer(sdl, target, false);
 }
 
-Renderer* Renderer::wrap(SDL_Renderer* sdl) { return sdl ? new SdlRenderer(sdl, nullptr, true) : nullptr; }
+Renderer* wrapSdlRenderer(SDL_Renderer* sdl) { return sdl ? new SdlRenderer(sdl, nullptr, true) : nullptr; }
+
+SDL_Renderer* sdlRendererOf(Renderer& renderer) {
+  auto* sdl = dynamic_cast<SdlRenderer*>(renderer.pixels());
+  return sdl ? sdl->sdl() : nullptr;
+}
 
 }  // namespace eng
