@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/draw/render.h"
 
@@ -23,6 +24,10 @@ std::unique_ptr<eng::Renderer> useWindowBackends(SDL_Renderer* sdl, bool openLin
 // SDL_mixer's sound; muted (null), with a line, when asked or when there is no sound device. Owned by
 // eng::audio().
 eng::SdlAudioBackend* useWindowSound(bool mute);
+
+// The per-user data folder (the engine looks up no home folder): $XDG_DATA_HOME/marketday, else
+// $HOME/.local/share/marketday.
+std::string defaultDataFolder();
 
 // Every device back to its null back end (the sound device is closed).
 void dropBackends();

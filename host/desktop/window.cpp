@@ -169,7 +169,7 @@ void Window::openSound() { sound_ = useWindowSound(options_.mute); }
 bool Window::openSession() {
   eng::director().reset();
   eng::files().setAssetsRoot(options_.assetsDir.empty() ? MARKETDAY_ASSETS : options_.assetsDir);
-  std::string dataDir = options_.dataDir.empty() ? eng::files().writablePath() : options_.dataDir;
+  std::string dataDir = options_.dataDir.empty() ? defaultDataFolder() : options_.dataDir;
   if (!eng::makeDirectories(dataDir)) {
     std::fprintf(stderr, "marketday: cannot make the data folder %s\n", dataDir.c_str());
     return false;

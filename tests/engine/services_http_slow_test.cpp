@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/services/http.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/network.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ bool stepUntil(Done done) {
 
 class HttpSlow : public ::testing::Test {
  protected:
+  testing_support::UsingCurl network;
   void SetUp() override { eng::setLogEcho(false); }
   void TearDown() override {
     eng::setHttpTimeLimit(0);

@@ -1,32 +1,22 @@
-// HTTP GET: one libcurl easy handle and one worker thread per request; the response goes to the main thread
-// through the scheduler. Workers are joined by httpWaitIdle (and reaped as new requests come in), or let go
-// by httpAbandon: an abandoned worker cuts its transfer at curl's next progress check and delivers nothing.
-#include "engine/services/http.h"
+// HTTP GET with libcurl: one easy handle and one worker thread per request. Workers are joined by waitIdle
+// (and reaped as new requests come in), or let go by abandon: an abandoned worker cuts its transfer at curl's
+// next progress check and finishes nothing. The workers outlive any one back end object: one let go may still
+// be running when the process ends.
+#include "engine/services/curl/curl_http.h"
 
 #include <curl/curl.h>
 
 #include <atomic>
-#include <cmath>
-#include <cstdlib>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-#include "engine/core/director.h"
-#include "engine/core/log.h"
-#include "engine/core/observe.h"
-#include "engine/core/scheduler.h"
-
 namespace eng {
 namespace {
 
-constexpr size_t kMaxBodyBytes = 32u << 20;   // a reply larger than this is refused, not buffered
-constexpr long kStallSeconds = 30;            // a transfer with no progress for this long is given up
-constexpr float kDefaultConnectSeconds = 30;  // for a time-out that is not a positive number
-constexpr float kMaxConnectSeconds = 600;
-constexpr float kMaxTimeLimit = 600;
-const char* const kTimeLimitVariable = "MARKETDAY_HTTP_TIME_LIMIT";
+constexpr size_t kMaxBodyBytes = 32u << 20;  // a reply larger than this is refused, not buffered
+constexpr long kStallSeconds = 30;           // a transfer with no progress for this long is given up
 
 struct Flags {
   std::atomic<bool> finished{false};
@@ -44,36 +34,13 @@ struct Workers {
 };
 
 Workers& workers() {
-  static Workers* w = new Workers;  // never destroyed: httpWaitIdle is the way to end the workers
+  static Workers* w = new Workers;  // never destroyed: waitIdle is the way to end the workers
   return *w;
-}
-
-std::atomic<float> timeLimit{0};  // 0 until the setting is first read
-
-float validLimit(float seconds) {
-  return seconds > 0 ? std::fmin(seconds, kMaxTimeLimit) : kDefaultHttpTimeLimit;
-}
-
-float limitFromEnvironment() {
-  const char* text = std::getenv(kTimeLimitVariable);
-  if (!text || !*text) return kDefaultHttpTimeLimit;
-  char* end = nullptr;
-  const float seconds = std::strtof(text, &end);
-  if (*end == '\0' && seconds > 0 && std::isfinite(seconds)) return std::fmin(seconds, kMaxTimeLimit);
-  log("http: %s=\"%s\" is not a positive number of seconds; requests are limited to %g s", kTimeLimitVariable,
-      text, static_cast<double>(kDefaultHttpTimeLimit));
-  return kDefaultHttpTimeLimit;
 }
 
 // Curl's progress call-back: a non-zero answer ends the transfer.
 int cutWhenAbandoned(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Flags*>(user)->abandoned.load() ? 1 : 0;
-}
-
-void deliver(std::function<void(const HttpResponse&)> done, HttpResponse response) {
-  director().scheduler().performInMainThread([done = std::move(done), response = std::move(response)] {
-    if (done) done(response);
-  });
 }
 
 size_t collect(char* data, size_t size, size_t count, void* user) {
@@ -84,23 +51,23 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-HttpResponse fetch(const std::string& url, const std::string& tag, float connectSeconds, float limitSeconds,
-                   Flags* flags) {
+HttpResponse fetch(const HttpRequest& request, const std::string& certificates, Flags* flags) {
   HttpResponse response;
-  response.tag = tag;
+  response.tag = request.tag;
   CURL* curl = curl_easy_init();
   if (!curl) {
     response.error = "could not create an HTTP handle";
     return response;
   }
   char error[CURL_ERROR_SIZE] = {0};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");  // the address may come from outside
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectSeconds * 1000));
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectSeconds * 1000));
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limitSeconds * 1000));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.limitSeconds * 1000));
+  if (!certificates.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, certificates.c_str());
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, cutWhenAbandoned);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, flags);
@@ -131,50 +98,30 @@ void reapFinished(Workers& w) {
 
 }  // namespace
 
-void httpGet(const std::string& url, const std::string& tag, float connectTimeoutSeconds,
-             std::function<void(const HttpResponse&)> done) {
-  Event e{};
-  e.kind = Ev::Http;
-  e.a = url;
-  e.b = tag;
-  emit(e);
-  if (url.empty()) {
-    HttpResponse response;
-    response.tag = tag;
-    response.error = "empty url";
-    deliver(std::move(done), std::move(response));
-    return;
-  }
+CurlHttp::CurlHttp(std::string certificates) : certificates_(std::move(certificates)) {
   static std::once_flag curlReady;
   std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  const float connect = connectTimeoutSeconds > 0 ? std::fmin(connectTimeoutSeconds, kMaxConnectSeconds)
-                                                  : kDefaultConnectSeconds;
-  const float limit = httpTimeLimit();
+}
+
+CurlHttp::~CurlHttp() = default;
+
+void CurlHttp::start(const HttpRequest& request, std::function<void(HttpResponse)> finished) {
   auto flags = std::make_shared<Flags>();
   Workers& w = workers();
   std::lock_guard<std::mutex> lock(w.mutex);
   reapFinished(w);
-  w.running.push_back({std::thread([url, tag, connect, limit, done = std::move(done), flags]() mutable {
-                         HttpResponse response = fetch(url, tag, connect, limit, flags.get());
-                         // Under the lock, so that nothing is delivered once httpAbandon has returned.
-                         std::lock_guard<std::mutex> gate(workers().mutex);
-                         if (!flags->abandoned.load()) deliver(std::move(done), std::move(response));
-                         flags->finished.store(true);
-                       }),
-                       flags});
+  w.running.push_back(
+      {std::thread([request, certificates = certificates_, finished = std::move(finished), flags]() mutable {
+         HttpResponse response = fetch(request, certificates, flags.get());
+         // Under the lock, so that nothing is finished once abandon has returned.
+         std::lock_guard<std::mutex> gate(workers().mutex);
+         if (!flags->abandoned.load()) finished(std::move(response));
+         flags->finished.store(true);
+       }),
+       flags});
 }
 
-float httpTimeLimit() {
-  float seconds = timeLimit.load();
-  if (seconds > 0) return seconds;
-  float unset = 0;
-  timeLimit.compare_exchange_strong(unset, limitFromEnvironment());
-  return timeLimit.load();
-}
-
-void setHttpTimeLimit(float seconds) { timeLimit.store(validLimit(seconds)); }
-
-void httpWaitIdle() {
+void CurlHttp::waitIdle() {
   std::list<Worker> joining;
   {
     std::lock_guard<std::mutex> lock(workers().mutex);
@@ -183,7 +130,7 @@ void httpWaitIdle() {
   for (Worker& worker : joining) worker.thread.join();
 }
 
-void httpAbandon() {
+void CurlHttp::abandon() {
   std::lock_guard<std::mutex> lock(workers().mutex);
   for (Worker& worker : workers().running) {
     worker.flags->abandoned.store(true);
