@@ -12,6 +12,8 @@
 #include "bridge/Utf16.h"
 #include "engine/core/log.h"
 #include "engine/services/java.h"
+#include "engine/services/prefs/prefs_store.h"
+#include "engine/services/store.h"
 
 namespace {
 JavaVM* gVm = nullptr;
@@ -115,7 +117,9 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     clearPendingException(env);
     eng::log("bridge: class %s not found when the library was loaded", msg::javaClass);
   }
+  // The phone's choice of back ends: the Java part in this JVM, and the store in its shared preferences.
   eng::setJavaBackend(std::make_unique<JvmJava>());
+  eng::store().setBackend(std::make_unique<eng::PreferencesStore>(msg::javaClass));
   return JNI_VERSION_1_6;
 }
 

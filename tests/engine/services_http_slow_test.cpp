@@ -33,7 +33,7 @@ bool stepUntil(Done done) {
 
 class HttpSlow : public ::testing::Test {
  protected:
-  testing_support::UsingCurl network;
+  test_support::UsingCurl network;
   void SetUp() override { eng::setLogEcho(false); }
   void TearDown() override {
     eng::setHttpTimeLimit(0);

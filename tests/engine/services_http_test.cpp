@@ -113,7 +113,7 @@ std::optional<eng::HttpResponse> getAndStep(const HttpCase& c, const std::string
 
 TEST(Http, ResponsesArriveOnTheMainThreadInALaterFrame) {
   eng::setLogEcho(false);
-  testing_support::UsingCurl network;
+  test_support::UsingCurl network;
   LoopbackServer server;
   ASSERT_GT(server.port(), 0);
   const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
@@ -158,7 +158,7 @@ TEST(Http, HttpsUsesTheCertificateStoreTheHostNames) {
   const std::string url = "https://127.0.0.1:" + std::to_string(server.port()) + "/ok";
   const std::string store = "/nonexistent/marketday-authorities.pem";
   for (const std::string& named : {store, std::string()}) {
-    testing_support::UsingCurl network(named);
+    test_support::UsingCurl network(named);
     std::optional<eng::HttpResponse> got = getAndStep({url, false, 0, ""}, "Get Response");
     ASSERT_TRUE(got);
     EXPECT_FALSE(got->succeeded);

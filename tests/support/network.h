@@ -7,7 +7,7 @@
 #include "engine/services/curl/curl_http.h"
 #include "engine/services/http.h"
 
-namespace testing_support {
+namespace test_support {
 
 struct UsingCurl {
   explicit UsingCurl(std::string certificates = std::string()) {
@@ -18,4 +18,4 @@ struct UsingCurl {
   UsingCurl& operator=(const UsingCurl&) = delete;
 };
 
-}  // namespace testing_support
+}  // namespace test_support

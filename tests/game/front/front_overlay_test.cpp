@@ -29,7 +29,7 @@ constexpr eng::Vec2 kStripAt{780, 70};
 
 class FrontOverlay : public front_testing::FrontTest {
  protected:
-  testing_support::UsingCurl network;
+  test_support::UsingCurl network;
   void TearDown() override {
     FrontTest::TearDown();
     promo::addresses() = promo::Addresses{};

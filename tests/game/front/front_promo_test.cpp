@@ -102,7 +102,7 @@ TEST(FrontPromoReply, CountersAreReadWhenWhole) {
 
 class FrontPromoRequest : public ::testing::Test {
  protected:
-  testing_support::UsingCurl network;
+  test_support::UsingCurl network;
   void SetUp() override {
     eng::setLogEcho(false);
     observer = eng::addObserver([this](const eng::Event& e) {
