@@ -22,6 +22,7 @@
 #include "engine/core/random.h"
 #include "engine/core/ref.h"
 #include "engine/draw/render.h"
+#include "engine/draw/sdl/sdl_renderer.h"
 #include "engine/draw/texture.h"
 #include "engine/services/files.h"
 #include "engine/services/store.h"
@@ -77,8 +78,8 @@ class Game {
     eng::store().open(data);
     eng::seedRandom(1);
     eng::audio().setBackend(nullptr);
-    eng::setUrlBackend({});
-    renderer_.reset(eng::Renderer::createOffscreen(960, 640));
+    eng::setUrlBackend(nullptr);
+    renderer_.reset(eng::createSdlOffscreenRenderer(960, 640));
     eng::director().setFrameSize({960, 640});
     standIn_ = std::make_unique<host::JavaStandIn>(host::JavaStandIn::Mode::Silent, data + "/gallery");
     standIn_->install();

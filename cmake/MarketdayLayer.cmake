@@ -5,12 +5,12 @@
 #
 #   marketday_layer(NAME FOLDER [LAYER...])   NAME builds FOLDER/*.cpp and links the LAYERs PRIVATE
 #
-# A layer whose folder is split by subsystem (the engine: FOLDER/SUBSYSTEM/*.cpp) sets MARKETDAY_LAYER_DEPTH
-# to 2 before the call.
+# A layer whose folder is split by subsystem (the engine: FOLDER/SUBSYSTEM/*.cpp, and its back ends in
+# FOLDER/SUBSYSTEM/BACKEND/*.cpp) sets MARKETDAY_LAYER_DEPTH to 2 before the call.
 function(marketday_layer name folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   if(MARKETDAY_LAYER_DEPTH EQUAL 2)
-    file(GLOB nested CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*/*.cpp)
+    file(GLOB nested CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*/*/*.cpp)
     list(APPEND sources ${nested})
   endif()
   # The JNI entries and a program's main() are built into their own targets.

@@ -4,10 +4,10 @@
 
 #include <cctype>
 #include <climits>
-#include <cstdlib>
 
 #include "engine/core/log.h"
 #include "engine/services/http.h"
+#include "engine/services/settings.h"
 
 namespace promo {
 namespace {
@@ -19,10 +19,7 @@ constexpr size_t kMaxReplyBytes = 64 * 1024;  // a few ids; anything far larger 
 constexpr size_t kMaxAppIdLength = 255;
 constexpr size_t kExcerptLength = 40;  // how much of a rejected value a log line shows
 
-const char* envOrEmpty(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
+std::string settingOrEmpty(const char* name) { return eng::setting(name).value_or(std::string()); }
 
 // Printable ASCII only, shortened: rejected values come from outside and end up in the log.
 std::string excerpt(const std::string& text) {
@@ -92,7 +89,7 @@ void fill(json_t* doc, Reply* reply) {
 }  // namespace
 
 Addresses& addresses() {
-  static Addresses a{envOrEmpty("MARKETDAY_PROMO_URL"), envOrEmpty("MARKETDAY_PROMO_EXIT_URL")};
+  static Addresses a{settingOrEmpty(kPromotionUrlSetting), settingOrEmpty(kPromotionExitUrlSetting)};
   return a;
 }
 

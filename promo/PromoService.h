@@ -12,7 +12,11 @@
 
 namespace promo {
 
-// The two addresses, read once from MARKETDAY_PROMO_URL and MARKETDAY_PROMO_EXIT_URL. Tests may replace them.
+// The names of the two addresses among the settings the host gives (engine/services/settings.h).
+constexpr const char* kPromotionUrlSetting = "promotionUrl";
+constexpr const char* kPromotionExitUrlSetting = "promotionExitUrl";
+
+// The two addresses, read once from the settings. Tests may replace them.
 struct Addresses {
   std::string promotion;
   std::string exitPromotion;

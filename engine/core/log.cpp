@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/observe.h"
+#include "engine/core/seam.h"
 
 namespace eng {
 namespace {
@@ -49,14 +50,16 @@ std::string withoutTrailingNewlines(std::string text) {
   return text;
 }
 
-void writeLog(std::string text) {
+Seam<LogBackend>& logSeam() {
+  static auto* seam = new Seam<LogBackend>([]() -> std::unique_ptr<LogBackend> {
+    return std::make_unique<StdioLog>();
+  });  // never destroyed: other threads may log during exit
+  return *seam;
+}
+
+void writeLog(LogPriority priority, const char* tag, std::string text) {
   text = withoutTrailingNewlines(std::move(text));
-  if (echoToStdout.load()) {
-    std::lock_guard<std::mutex> lock(streamMutex());
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-  }
+  logSeam().get()->write(priority, tag ? tag : kLogTag, text);
   Event e{};
   e.kind = Ev::Log;
   e.a = std::move(text);
@@ -70,15 +73,15 @@ void log(const char* format, ...) {
   va_start(args, format);
   std::string text = vformat(format, args);
   va_end(args);
-  writeLog(std::move(text));
+  writeLog(LogPriority::Debug, kLogTag, std::move(text));
 }
 
-void logPriority(LogPriority, const char*, const char* format, ...) {
+void logPriority(LogPriority priority, const char* tag, const char* format, ...) {
   va_list args;
   va_start(args, format);
   std::string text = vformat(format, args);
   va_end(args);
-  writeLog(std::move(text));
+  writeLog(priority, tag, std::move(text));
 }
 
 void errorPrint(const char* format, ...) {
@@ -86,17 +89,29 @@ void errorPrint(const char* format, ...) {
   va_start(args, format);
   std::string text = vformat(format, args);
   va_end(args);
-  {
-    std::lock_guard<std::mutex> lock(streamMutex());
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-  }
+  logSeam().get()->writeError(text);
   Event e{};
   e.kind = Ev::Stderr;
   if (!text.empty() && text.back() == '\n') text.pop_back();
   e.a = std::move(text);
   emit(e);
 }
+
+void StdioLog::write(LogPriority, const char*, const std::string& line) {
+  if (!echoToStdout.load()) return;
+  std::lock_guard<std::mutex> lock(streamMutex());
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void StdioLog::writeError(const std::string& text) {
+  std::lock_guard<std::mutex> lock(streamMutex());
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void setLogBackend(std::unique_ptr<LogBackend> backend) { logSeam().set(std::move(backend)); }
 
 void setLogEcho(bool toStdout) { echoToStdout.store(toStdout); }
 

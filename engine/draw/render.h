@@ -1,30 +1,34 @@
-// Drawing of the scene graph with SDL2 (a window renderer, or software on an offscreen surface).
+// Drawing of the scene graph: the renderer the director draws each frame with. Back ends: the null one (draws
+// nothing; what reads a frame is told there is none), one made on demand (headless), and SDL's (a window, or
+// software on an offscreen surface: engine/draw/sdl/sdl_renderer.h).
 #pragma once
 
+#include <functional>
 #include <string>
-
-struct SDL_Renderer;
-struct SDL_Surface;
 
 namespace eng {
 
 class Renderer {
  public:
-  // Offscreen software renderer of w x h pixels (headless).
-  static Renderer* createOffscreen(int w, int h);
-  // Headless without drawing: the offscreen renderer is made, and a frame drawn, only when a frame's pixels
-  // are read (savePNG, sdl()), so a run that never looks costs no drawing.
-  static Renderer* createOnDemand(int w, int h);
-  // On an existing SDL renderer (a window); not owned.
-  static Renderer* wrap(SDL_Renderer* sdl);
+  // Headless without drawing: the renderer `make` gives is made, and a frame drawn, only when a frame's
+  // pixels are read (savePNG, pixels()), so a run that never looks costs no drawing.
+  static Renderer* createOnDemand(int w, int h, std::function<Renderer*(int w, int h)> make);
   virtual ~Renderer() = default;
   // Draws the running scene (and the fade of a scene change) into the target.
   virtual void drawFrame() = 0;
   // Writes the last drawn frame as a PNG; false on failure.
   virtual bool savePNG(const std::string& path) = 0;
   virtual void present() {}
-  // Overlay drawn after the scene (the desktop host's banner strip and ad cards); null when there is none.
-  virtual SDL_Renderer* sdl() = 0;
+  // The renderer that holds the last frame's pixels, drawn by now (a host draws its overlay on it); null
+  // when there is none.
+  virtual Renderer* pixels() { return this; }
+};
+
+class NullRenderer : public Renderer {
+ public:
+  void drawFrame() override {}
+  bool savePNG(const std::string& path) override;  // false, with a line
+  Renderer* pixels() override { return nullptr; }
 };
 
 }  // namespace eng

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/log.h"
 
@@ -29,15 +28,6 @@ std::string join(const std::string& dir, const std::string& file) {
 bool present(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
-}
-
-// The per-user data folder, when the host names none.
-std::string defaultWritablePath() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && isAbsolute(xdg)) return join(xdg, "marketday/");
-  const char* home = std::getenv("HOME");
-  if (home && isAbsolute(home)) return join(home, ".local/share/marketday/");
-  return "/tmp/marketday/";
 }
 
 }  // namespace
@@ -96,7 +86,8 @@ bool Files::readText(const std::string& file, std::string* out) const {
 }
 
 std::string Files::writablePath() const {
-  std::string dir = writable_.empty() ? defaultWritablePath() : writable_;
+  if (writable_.empty()) return writable_;  // none given: the working folder
+  const std::string& dir = writable_;
   if (!makeDirectories(withoutTrailingSlash(dir)))
     log("files: cannot create the writable folder %s", dir.c_str());
   return dir;

@@ -23,8 +23,8 @@ class Files {
   // The whole file found by fullPath; false (and `out` untouched) when missing or unreadable. Silent: the
   // caller knows what the file was for and logs that.
   bool readText(const std::string& file, std::string* out) const;
-  // Ends with '/'. Created (mkdir -p) when asked for. Default: $XDG_DATA_HOME/marketday/, else
-  // $HOME/.local/share/marketday/.
+  // The data folder the host gives (a phone's app files folder, the desktop's --data or per-user folder):
+  // ends with '/' and is created (mkdir -p) when asked for. None given: "" (the working folder).
   std::string writablePath() const;
   void setWritablePath(const std::string& dir);
 

@@ -1,82 +1,54 @@
-// HTTP GET: one libcurl easy handle and one worker thread per request; the response goes to the main thread
-// through the scheduler. Workers are joined by httpWaitIdle (and reaped as new requests come in), or let go
-// by httpAbandon: an abandoned worker cuts its transfer at curl's next progress check and delivers nothing.
+// HTTP GET: observed, checked and bounded here, fetched by the back end, delivered on the main thread.
 #include "engine/services/http.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <list>
-#include <memory>
-#include <mutex>
-#include <thread>
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/observe.h"
 #include "engine/core/scheduler.h"
+#include "engine/core/seam.h"
+#include "engine/services/settings.h"
 
 namespace eng {
 namespace {
 
-constexpr long kStallSeconds = 30;            // a transfer with no progress for this long is given up
 constexpr float kDefaultConnectSeconds = 30;  // for a time-out that is not a positive number
 constexpr float kMaxConnectSeconds = 600;
-const char* const kTimeLimitVariable = "MARKETDAY_HTTP_TIME_LIMIT";
 constexpr float kShortestTimeLimit = 0.001f;  // curl counts in milliseconds
 
-struct Flags {
-  std::atomic<bool> finished{false};
-  std::atomic<bool> abandoned{false};
-};
-
-struct Worker {
-  std::thread thread;
-  std::shared_ptr<Flags> flags;
-};
-
-struct Workers {
-  std::mutex mutex;
-  std::list<Worker> running;
-};
-
-Workers& workers() {
-  static Workers* w = new Workers;  // never destroyed: httpWaitIdle is the way to end the workers
-  return *w;
+Seam<HttpBackend>& httpSeam() {
+  static auto* seam = new Seam<HttpBackend>([]() -> std::unique_ptr<HttpBackend> {
+    return std::make_unique<NullHttp>();
+  });  // never destroyed: workers may still finish while the process exits
+  return *seam;
 }
 
-std::atomic<float> timeLimit{0};  // 0 until the setting is read
+std::atomic<float> timeLimit{0};  // 0 until the setting is first read
 
-float limitFromEnvironment() {
-  const char* text = std::getenv(kTimeLimitVariable);
-  if (!text || !*text) return kDefaultHttpTimeLimit;
+float limitFromSettings() {
+  const std::optional<std::string> given = setting(settings::kHttpTimeLimit);
+  if (!given || given->empty()) return kDefaultHttpTimeLimit;
+  const char* text = given->c_str();
   char* end = nullptr;
   const double seconds = std::strtod(text, &end);  // a double: "1e40" is a number, only too large
   const bool number = *end == '\0' && !std::isnan(seconds);
   if (number && seconds > kMaxHttpTimeLimit) {
     log("http: %s=\"%s\" is too large: seconds above 0 and up to %g are accepted; requests are limited to %g "
         "s",
-        kTimeLimitVariable, text, static_cast<double>(kMaxHttpTimeLimit),
+        settings::kHttpTimeLimit, text, static_cast<double>(kMaxHttpTimeLimit),
         static_cast<double>(kMaxHttpTimeLimit));
     return kMaxHttpTimeLimit;
   }
   if (number && seconds > 0) return std::max(static_cast<float>(seconds), kShortestTimeLimit);
   log("http: %s=\"%s\" is not a positive number of seconds (above 0 and up to %g are accepted); requests are "
       "limited to %g s",
-      kTimeLimitVariable, text, static_cast<double>(kMaxHttpTimeLimit),
+      settings::kHttpTimeLimit, text, static_cast<double>(kMaxHttpTimeLimit),
       static_cast<double>(kDefaultHttpTimeLimit));
   return kDefaultHttpTimeLimit;
-}
-
-// Whole milliseconds for curl, at least 1: a shorter limit must not read as 0, which is none at all.
-long milliseconds(float seconds) { return std::max(1L, static_cast<long>(std::ceil(seconds * 1000))); }
-
-// Curl's progress call-back: a non-zero answer ends the transfer.
-int cutWhenAbandoned(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Flags*>(user)->abandoned.load() ? 1 : 0;
 }
 
 void deliver(std::function<void(const HttpResponse&)> done, HttpResponse response) {
@@ -85,74 +57,16 @@ void deliver(std::function<void(const HttpResponse&)> done, HttpResponse respons
   });
 }
 
-struct Body {
-  std::string text;
-  size_t limit;
-  bool tooLarge = false;
-};
-
-// Stops at the limit: nothing past it is read, and curl fails with a write error.
-size_t collect(char* data, size_t size, size_t count, void* user) {
-  auto* body = static_cast<Body*>(user);
-  const size_t n = size * count;
-  if (n > body->limit - body->text.size()) {
-    body->tooLarge = true;
-    return 0;
-  }
-  body->text.append(data, n);
-  return n;
-}
-
-HttpResponse fetch(const std::string& url, const std::string& tag, float connectSeconds, float limitSeconds,
-                   size_t maxBodyBytes, Flags* flags) {
-  HttpResponse response;
-  response.tag = tag;
-  CURL* curl = curl_easy_init();
-  if (!curl) {
-    response.error = "could not create an HTTP handle";
-    return response;
-  }
-  char error[CURL_ERROR_SIZE] = {0};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");  // the address may come from outside
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(connectSeconds));
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, milliseconds(limitSeconds));
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, cutWhenAbandoned);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, flags);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-  Body body{std::string(), maxBodyBytes};
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  CURLcode rc = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-  response.succeeded = rc == CURLE_OK;
-  if (response.succeeded) {
-    response.body.swap(body.text);
-  } else if (body.tooLarge) {
-    response.error = "the reply is larger than " + std::to_string(maxBodyBytes) + " bytes";
-  } else {
-    response.error = error[0] ? error : curl_easy_strerror(rc);
-  }
-  curl_easy_cleanup(curl);
-  return response;
-}
-
-void reapFinished(Workers& w) {
-  for (auto it = w.running.begin(); it != w.running.end();) {
-    if (it->flags->finished.load()) {
-      it->thread.join();
-      it = w.running.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
 }  // namespace
+
+void NullHttp::start(const HttpRequest& request, std::function<void(HttpResponse)> finished) {
+  HttpResponse response;
+  response.tag = request.tag;
+  response.error = "no network";
+  finished(std::move(response));
+}
+
+void setHttpBackend(std::unique_ptr<HttpBackend> backend) { httpSeam().set(std::move(backend)); }
 
 void httpGet(const std::string& url, const std::string& tag, float connectTimeoutSeconds,
              std::function<void(const HttpResponse&)> done, size_t maxBodyBytes) {
@@ -168,54 +82,28 @@ void httpGet(const std::string& url, const std::string& tag, float connectTimeou
     deliver(std::move(done), std::move(response));
     return;
   }
-  static std::once_flag curlReady;
-  std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  const float connect = connectTimeoutSeconds > 0 ? std::fmin(connectTimeoutSeconds, kMaxConnectSeconds)
-                                                  : kDefaultConnectSeconds;
-  const float limit = httpTimeLimit();
-  auto flags = std::make_shared<Flags>();
-  Workers& w = workers();
-  std::lock_guard<std::mutex> lock(w.mutex);
-  reapFinished(w);
-  w.running.push_back(
-      {std::thread([url, tag, connect, limit, maxBodyBytes, done = std::move(done), flags]() mutable {
-         HttpResponse response = fetch(url, tag, connect, limit, maxBodyBytes, flags.get());
-         // Under the lock, so that nothing is delivered once httpAbandon has returned.
-         std::lock_guard<std::mutex> gate(workers().mutex);
-         if (!flags->abandoned.load()) deliver(std::move(done), std::move(response));
-         flags->finished.store(true);
-       }),
-       flags});
+  HttpRequest request{url, tag,
+                      connectTimeoutSeconds > 0 ? std::fmin(connectTimeoutSeconds, kMaxConnectSeconds)
+                                                : kDefaultConnectSeconds,
+                      httpTimeLimit(), maxBodyBytes};
+  httpSeam().get()->start(request, [done = std::move(done)](HttpResponse response) mutable {
+    deliver(std::move(done), std::move(response));
+  });
 }
 
 float httpTimeLimit() {
   float seconds = timeLimit.load();
   if (seconds > 0) return seconds;
   float unset = 0;
-  timeLimit.compare_exchange_strong(unset, limitFromEnvironment());
+  timeLimit.compare_exchange_strong(unset, limitFromSettings());
   return timeLimit.load();
 }
 
-void setHttpTimeLimit(float seconds) {
-  timeLimit.store(seconds > 0 ? std::fmin(seconds, kMaxHttpTimeLimit) : 0);
-}
+// Not a positive number: the setting is read again at the next request.
+void setHttpTimeLimit(float seconds) { timeLimit.store(seconds > 0 ? std::fmin(seconds, kMaxHttpTimeLimit) : 0); }
 
-void httpWaitIdle() {
-  std::list<Worker> joining;
-  {
-    std::lock_guard<std::mutex> lock(workers().mutex);
-    joining.swap(workers().running);
-  }
-  for (Worker& worker : joining) worker.thread.join();
-}
+void httpWaitIdle() { httpSeam().get()->waitIdle(); }
 
-void httpAbandon() {
-  std::lock_guard<std::mutex> lock(workers().mutex);
-  for (Worker& worker : workers().running) {
-    worker.flags->abandoned.store(true);
-    worker.thread.detach();
-  }
-  workers().running.clear();
-}
+void httpAbandon() { httpSeam().get()->abandon(); }
 
 }  // namespace eng

@@ -1,7 +1,7 @@
-// The Java helper: static methods registered in-process, or a real JVM back end when one is installed.
-// Calls run outside the lock: a Java method may call back into the library, which may send again. Clearing
-// the methods waits for calls other threads have in flight, so that what a method refers to can go right
-// after.
+// The Java helper: the in-process registry as the null back end, or the back end a host installs.
+// Registered methods run outside the lock: a Java method may call back into the library, which may send
+// again. Clearing the methods waits for calls other threads have in flight, so that what a method refers to
+// can go right after.
 #include "engine/services/java.h"
 
 #include <condition_variable>
@@ -10,23 +10,23 @@
 #include <tuple>
 
 #include "engine/core/log.h"
+#include "engine/core/seam.h"
 
 namespace eng {
 namespace {
 
 using MethodKey = std::tuple<std::string, std::string, std::string>;  // class, method, signature
 
-struct Java {
+struct Registry {
   std::mutex mutex;
   std::condition_variable idle;
   int calls = 0;  // registered methods running now, on any thread
-  std::map<MethodKey, JavaStaticStringMethod> methods;
-  JavaBackend backend;
+  std::map<MethodKey, JavaStaticFunction> methods;
 };
 
-Java& java() {
-  static Java* j = new Java;  // never destroyed: a JVM thread may call in while the process exits
-  return *j;
+Registry& registry() {
+  static Registry* r = new Registry;  // never destroyed: a JVM thread may call in while the process exits
+  return *r;
 }
 
 thread_local int callsHere = 0;  // of those, the ones this thread is inside
@@ -36,51 +36,73 @@ struct InFlight {
   InFlight() { ++callsHere; }
   ~InFlight() {
     --callsHere;
-    std::lock_guard<std::mutex> lock(java().mutex);
-    --java().calls;
-    java().idle.notify_all();
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    --registry().calls;
+    registry().idle.notify_all();
   }
 };
 
+class InProcessJava : public JavaBackend {
+ public:
+  bool callStatic(const std::string& cls, const std::string& method, const std::string& signature,
+                  const std::vector<std::string>& args, std::optional<std::string>* result) override {
+    JavaStaticFunction fn;
+    {
+      std::lock_guard<std::mutex> lock(registry().mutex);
+      auto it = registry().methods.find(MethodKey(cls, method, signature));
+      if (it == registry().methods.end()) return false;
+      fn = it->second;
+      ++registry().calls;
+    }
+    InFlight counted;
+    std::optional<std::string> value = fn(args);
+    if (result) *result = std::move(value);
+    return true;
+  }
+};
+
+Seam<JavaBackend>& javaSeam() {
+  static auto* seam = new Seam<JavaBackend>([]() -> std::unique_ptr<JavaBackend> {
+    return std::make_unique<InProcessJava>();
+  });  // never destroyed, like the registry
+  return *seam;
+}
+
 }  // namespace
+
+void registerJavaStaticFunction(const std::string& cls, const std::string& method,
+                                const std::string& signature, JavaStaticFunction fn) {
+  std::lock_guard<std::mutex> lock(registry().mutex);
+  registry().methods[MethodKey(cls, method, signature)] = std::move(fn);
+}
 
 void registerJavaStaticMethod(const std::string& cls, const std::string& method, const std::string& signature,
                               JavaStaticStringMethod fn) {
-  std::lock_guard<std::mutex> lock(java().mutex);
-  java().methods[MethodKey(cls, method, signature)] = std::move(fn);
+  registerJavaStaticFunction(cls, method, signature,
+                             [fn = std::move(fn)](const std::vector<std::string>& args) {
+                               fn(args.empty() ? std::string() : args[0]);
+                               return std::optional<std::string>();
+                             });
 }
 
 void clearJavaStaticMethods() {
-  std::unique_lock<std::mutex> lock(java().mutex);
-  java().methods.clear();
-  java().idle.wait(lock, [] { return java().calls == callsHere; });
+  std::unique_lock<std::mutex> lock(registry().mutex);
+  registry().methods.clear();
+  registry().idle.wait(lock, [] { return registry().calls == callsHere; });
 }
 
-void setJavaBackend(JavaBackend backend) {
-  std::lock_guard<std::mutex> lock(java().mutex);
-  java().backend = std::move(backend);
+void setJavaBackend(std::unique_ptr<JavaBackend> backend) { javaSeam().set(std::move(backend)); }
+
+bool callStaticStringMethod(const std::string& cls, const std::string& method, const std::string& signature,
+                            const std::vector<std::string>& args, std::optional<std::string>* result) {
+  if (javaSeam().get()->callStatic(cls, method, signature, args, result)) return true;
+  log("Failed to find static method id of %s", (cls + "." + method).c_str());
+  return false;
 }
 
 bool callStaticVoidMethod(const std::string& cls, const std::string& method, const std::string& signature,
                           const std::string& arg) {
-  JavaBackend backend;
-  JavaStaticStringMethod fn;
-  {
-    std::lock_guard<std::mutex> lock(java().mutex);
-    backend = java().backend;
-    auto it = java().methods.find(MethodKey(cls, method, signature));
-    if (it != java().methods.end()) fn = it->second;
-    if (fn && !backend.callStatic) ++java().calls;
-  }
-  bool found = backend.callStatic ? backend.callStatic(cls, method, signature, arg) : static_cast<bool>(fn);
-  if (!found) {
-    log("Failed to find static method id of %s", (cls + "." + method).c_str());
-    return false;
-  }
-  if (backend.callStatic) return true;
-  InFlight counted;
-  fn(arg);
-  return true;
+  return callStaticStringMethod(cls, method, signature, {arg}, nullptr);
 }
 
 }  // namespace eng

@@ -1,31 +1,44 @@
-// The Java helper: calls a static Java method with one string argument, found by class, name and signature.
-// Back ends: methods registered in-process (hosts and tests play the Java part), or a real JVM (the shared
-// library for Android and the JVM test host installs it when it is loaded).
+// The Java helper: calls a static Java method found by class, name and signature, whose arguments are all
+// strings and which returns nothing or a String. Back ends: the null one, methods registered in-process
+// (hosts and tests play the Java part), and a real JVM (the shared library installs it when a JVM loads it,
+// bridge/jni_bridge.cpp).
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
-using JavaStaticStringMethod = std::function<void(const std::string&)>;
+class JavaBackend {
+ public:
+  virtual ~JavaBackend() = default;
+  // Calls cls.method(args...). A method returning a String hands its value to *result (nullopt for a Java
+  // null); result may be null for a void method. False when the class or method cannot be found.
+  virtual bool callStatic(const std::string& cls, const std::string& method, const std::string& signature,
+                          const std::vector<std::string>& args, std::optional<std::string>* result) = 0;
+};
 
-// In-process Java part: registers class "a/b/C", method, signature "(Ljava/lang/String;)V"; registering
-// the same three again replaces the method. Thread-safe; methods are called without any lock held.
+// The null back end: the in-process Java part, empty until methods are registered. Thread-safe; methods are
+// called without any lock held.
+using JavaStaticStringMethod = std::function<void(const std::string&)>;
+using JavaStaticFunction = std::function<std::optional<std::string>(const std::vector<std::string>&)>;
+// Class "a/b/C", method, signature "(Ljava/lang/String;)V"; registering the same three again replaces it.
 void registerJavaStaticMethod(const std::string& cls, const std::string& method, const std::string& signature,
                               JavaStaticStringMethod fn);
+void registerJavaStaticFunction(const std::string& cls, const std::string& method,
+                                const std::string& signature, JavaStaticFunction fn);
+// Forgets every registered method, once calls other threads have in flight have returned.
 void clearJavaStaticMethods();
 
-// Real JVM path: when set, lookups and calls go through it instead of the registry.
-struct JavaBackend {
-  std::function<bool(const std::string& cls, const std::string& method, const std::string& signature,
-                     const std::string& arg)>
-      callStatic;  // returns false when the class or method cannot be found
-};
-void setJavaBackend(JavaBackend backend);  // an empty callStatic: back to the registry
+void setJavaBackend(std::unique_ptr<JavaBackend> backend);  // nullptr: the in-process one
 
-// Returns false, and logs "Failed to find static method id of %s" (class.method), when not found.
+// Return false, and log "Failed to find static method id of %s" (class.method), when not found.
 bool callStaticVoidMethod(const std::string& cls, const std::string& method, const std::string& signature,
                           const std::string& arg);
+bool callStaticStringMethod(const std::string& cls, const std::string& method, const std::string& signature,
+                            const std::vector<std::string>& args, std::optional<std::string>* result);
 
 }  // namespace eng

@@ -25,6 +25,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/observe.h"
+#include "engine/core/seam.h"
 #include "engine/services/files.h"
 
 namespace eng {
@@ -591,60 +592,107 @@ struct Store::Impl {
   }
 };
 
-Store::Store() : impl_(new Impl) {}
-Store::~Store() { impl_->closeDb(); }
+// The SQLite file as a back end of the store: Impl's logic, under Impl's lock.
+class SqliteStore : public StoreBackend {
+ public:
+  bool open(const std::string& dataDir, std::vector<std::string>* notes) override {
+    ignoreFileSizeSignal();
+    std::lock_guard<std::mutex> lock(impl_.mutex);
+    impl_.shut(notes);
+    return impl_.openIn(dataDir.empty() ? std::string(".") : dataDir, notes);
+  }
+  void close(std::vector<std::string>* notes) override {
+    std::lock_guard<std::mutex> lock(impl_.mutex);
+    impl_.shut(notes);
+  }
+  bool find(const std::string& key, StoreValue* out) override {
+    std::lock_guard<std::mutex> lock(impl_.mutex);
+    const Value* v = impl_.find(key);
+    if (v) *out = {v->type, v->text};
+    return v != nullptr;
+  }
+  void put(const std::string& key, const std::string& type, const std::string& text,
+           std::vector<std::string>* notes) override {
+    std::lock_guard<std::mutex> lock(impl_.mutex);
+    impl_.put(key, type.c_str(), text, notes);
+  }
+  void clear() override {
+    std::lock_guard<std::mutex> lock(impl_.mutex);
+    impl_.values.clear();
+    impl_.held.clear();
+    if (impl_.db) sqlite3_exec(impl_.db, "DELETE FROM kv;", nullptr, nullptr, nullptr);
+  }
+  ~SqliteStore() override { impl_.closeDb(); }
+
+ private:
+  Store::Impl impl_;
+};
+
+bool MemoryStore::find(const std::string& key, StoreValue* out) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = values_.find(key);
+  if (it != values_.end()) *out = it->second;
+  return it != values_.end();
+}
+
+void MemoryStore::put(const std::string& key, const std::string& type, const std::string& text,
+                      std::vector<std::string>*) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  values_[key] = {type, text};
+}
+
+void MemoryStore::clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  values_.clear();
+}
+
+struct Store::Backends {
+  Seam<StoreBackend> seam{[]() -> std::unique_ptr<StoreBackend> { return std::make_unique<SqliteStore>(); }};
+};
+
+Store::Store() : backends_(new Backends) {}
+Store::~Store() = default;
 
 Store& Store::instance() {
   static Store* store = new Store;  // never destroyed: other threads may still write while the process exits
   return *store;
 }
 
+void Store::setBackend(std::unique_ptr<StoreBackend> backend) { backends_->seam.set(std::move(backend)); }
+
+std::shared_ptr<StoreBackend> Store::backend() { return backends_->seam.get(); }
+
 bool Store::open(const std::string& dataDir) {
-  ignoreFileSizeSignal();
   std::vector<std::string> notes;
-  bool ok;
-  {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->shut(&notes);
-    ok = impl_->openIn(dataDir.empty() ? std::string(".") : dataDir, &notes);
-  }
+  const bool ok = backend()->open(dataDir, &notes);
   logAll(notes);
   return ok;
 }
 
 void Store::close() {
   std::vector<std::string> notes;
-  {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->shut(&notes);
-  }
+  backend()->close(&notes);
   logAll(notes);
 }
 
 bool Store::getBool(const std::string& key, bool defaultValue) {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  const Value* v = impl_->find(key);
-  return v ? asBool(*v, defaultValue) : defaultValue;
+  StoreValue v;
+  return backend()->find(key, &v) ? asBool({v.type, v.text}, defaultValue) : defaultValue;
 }
 
 int Store::getInt(const std::string& key, int defaultValue) {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  const Value* v = impl_->find(key);
-  return v ? asInt(*v, defaultValue) : defaultValue;
+  StoreValue v;
+  return backend()->find(key, &v) ? asInt({v.type, v.text}, defaultValue) : defaultValue;
 }
 
 std::string Store::getString(const std::string& key, const std::string& defaultValue) {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  const Value* v = impl_->find(key);
-  return v ? v->text : defaultValue;
+  StoreValue v;
+  return backend()->find(key, &v) ? v.text : defaultValue;
 }
 
 void Store::write(const std::string& key, const char* type, const std::string& text) {
   std::vector<std::string> notes;
-  {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->put(key, type, text, &notes);
-  }
+  backend()->put(key, type, text, &notes);
   logAll(notes);
   announce(key, type, text);
 }
@@ -654,21 +702,15 @@ void Store::setInt(const std::string& key, int value) { write(key, "int", std::t
 void Store::setString(const std::string& key, const std::string& value) { write(key, "string", value); }
 
 bool Store::has(const std::string& key) {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  return impl_->find(key) != nullptr;
+  StoreValue v;
+  return backend()->find(key, &v);
 }
 
 std::string Store::typeOf(const std::string& key) {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  const Value* v = impl_->find(key);
-  return v ? v->type : std::string();
+  StoreValue v;
+  return backend()->find(key, &v) ? v.type : std::string();
 }
 
-void Store::clearForTests() {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->values.clear();
-  impl_->held.clear();
-  if (impl_->db) sqlite3_exec(impl_->db, "DELETE FROM kv;", nullptr, nullptr, nullptr);
-}
+void Store::clearForTests() { backend()->clear(); }
 
 }  // namespace eng

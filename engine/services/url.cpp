@@ -1,27 +1,21 @@
-// The URL opener and the system hand-over for the desktop.
+// The URL opener: observed, then handed to the back end the host chose.
 #include "engine/services/url.h"
 
-#include <SDL_error.h>
-#include <SDL_misc.h>
 #include <strings.h>
 
-#include <mutex>
 #include <string>
 
-#include "engine/core/log.h"
 #include "engine/core/observe.h"
+#include "engine/core/seam.h"
 
 namespace eng {
 namespace {
 
-struct UrlBackend {
-  std::mutex mutex;
-  std::function<bool(const std::string&)> fn;
-};
-
-UrlBackend& urlBackend() {
-  static UrlBackend* b = new UrlBackend;  // never destroyed, like the other service singletons
-  return *b;
+Seam<UrlBackend>& urlSeam() {
+  static auto* seam = new Seam<UrlBackend>([]() -> std::unique_ptr<UrlBackend> {
+    return std::make_unique<NullUrlBackend>();
+  });  // never destroyed, like the other service singletons
+  return *seam;
 }
 
 bool hasAllowedScheme(const std::string& url) {
@@ -45,28 +39,11 @@ bool openURL(const std::string& url) {
   e.kind = Ev::Url;
   e.a = url;
   emit(e);
-  std::function<bool(const std::string&)> fn;
-  {
-    std::lock_guard<std::mutex> lock(urlBackend().mutex);
-    fn = urlBackend().fn;
-  }
-  return fn ? fn(url) : true;
+  return urlSeam().get()->open(url);
 }
 
-void setUrlBackend(std::function<bool(const std::string&)> backend) {
-  std::lock_guard<std::mutex> lock(urlBackend().mutex);
-  urlBackend().fn = std::move(backend);
-}
+void setUrlBackend(std::unique_ptr<UrlBackend> backend) { urlSeam().set(std::move(backend)); }
 
-// SDL hands the link to the desktop's opener (xdg-open here) as its one argument, without a shell.
-bool openWithSystem(const std::string& url) {
-  if (!hasAllowedScheme(url) || hasBlanksOrControls(url)) {
-    log("url: not handed to the system opener: %s", url.c_str());
-    return false;
-  }
-  if (SDL_OpenURL(url.c_str()) == 0) return true;
-  log("url: the system opener failed for %s: %s", url.c_str(), SDL_GetError());
-  return false;
-}
+bool isOpenableLink(const std::string& url) { return hasAllowedScheme(url) && !hasBlanksOrControls(url); }
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include "engine/core/events.h"
 #include "engine/core/node.h"
 #include "engine/draw/render.h"
+#include "engine/draw/sdl/sdl_renderer.h"
 #include "engine/services/files.h"
 #include "engine/services/store.h"
 #include "host/desktop/commands.h"
@@ -152,8 +153,9 @@ int doLifecycle(Session& s, const Command& c) {
 // game time passes, so adding a shot never changes what a scenario does.
 int doShot(Session& s, const Command& c) {
   s.renderer().drawFrame();
-  if (!s.renderer().sdl()) return s.fail(c, "no renderer (SDL could not make an offscreen surface)");
-  s.overlay().draw(s.renderer().sdl(), s.standIn().view());
+  SDL_Renderer* sdl = eng::sdlRendererOf(s.renderer());
+  if (!sdl) return s.fail(c, "no renderer (SDL could not make an offscreen surface)");
+  s.overlay().draw(sdl, s.standIn().view());
   std::string path = s.options().shotsDir + "/" + c.names[0] + ".png";
   if (!eng::makeDirectories(s.options().shotsDir) || !s.renderer().savePNG(path))
     return s.fail(c, "cannot write " + path, kMalformed);

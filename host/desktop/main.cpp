@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/services/files.h"
+#include "host/desktop/backends.h"
 #include "host/desktop/java_standin.h"
 #include "host/desktop/runner.h"
 #include "host/desktop/scenario.h"
@@ -130,13 +131,6 @@ std::string valueOr(const std::map<std::string, std::string>& given, const char*
   return found == given.end() ? fallback : found->second;
 }
 
-// The per-user data folder, without its trailing slash.
-std::string defaultDataDir() {
-  std::string dir = eng::files().writablePath();
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  return dir;
-}
-
 bool isDirectory(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -192,7 +186,7 @@ bool applyScriptOptions(std::map<std::string, std::string>* given, std::string* 
 // The default is made only when no folder is given: a run with --data creates nothing else.
 std::string dataDirOf(const std::map<std::string, std::string>& given) {
   auto it = given.find("--data");
-  return it != given.end() ? it->second : defaultDataDir();
+  return it != given.end() ? it->second : host::defaultDataFolder();
 }
 
 int runHeadless(const std::map<std::string, std::string>& given, uint32_t seed) {

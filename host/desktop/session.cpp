@@ -14,7 +14,7 @@
 #include "engine/services/files.h"
 #include "engine/services/http.h"
 #include "engine/services/store.h"
-#include "engine/services/url.h"
+#include "host/desktop/backends.h"
 #include "host/desktop/commands.h"
 #include "host/desktop/java_standin.h"
 #include "host/desktop/nodes.h"
@@ -106,12 +106,9 @@ int Session::launch() {
   eng::files().setWritablePath(options_.dataDir);
   eng::store().open(options_.dataDir);
   eng::seedRandom(options_.seed);
-  eng::audio().setBackend(nullptr);
-  eng::setUrlBackend({});  // headless: links are observed, never opened
-
   // Frames are drawn only for shots and captures: a run without them makes no renderer.
-  renderer_.reset(eng::Renderer::createOnDemand(static_cast<int>(kScreenPixels.width),
-                                                static_cast<int>(kScreenPixels.height)));
+  renderer_ =
+      useHeadlessBackends(static_cast<int>(kScreenPixels.width), static_cast<int>(kScreenPixels.height));
   eng::director().setRenderer(renderer_.get());
   eng::director().setFrameSize(kScreenPixels);
   auto mode = JavaStandIn::Mode::Silent;
@@ -140,6 +137,7 @@ void Session::shutDown() {
   standIn_.reset();  // unregisters the Java method
   overlay_.reset();
   renderer_.reset();
+  dropBackends();
   recorder_.close();
   trace_.close();
 }

@@ -14,6 +14,7 @@
 
 #include "app/AppDelegate.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/sdl/sdl_audio.h"
 #include "engine/core/director.h"
 #include "engine/core/events.h"
 #include "engine/core/log.h"
@@ -25,6 +26,8 @@
 #include "engine/services/http.h"
 #include "engine/services/store.h"
 #include "engine/services/url.h"
+#include "engine/services/sdl/sdl_url.h"
+#include "host/desktop/backends.h"
 #include "host/desktop/icon.h"
 #include "host/desktop/java_standin.h"
 #include "host/desktop/limiter.h"
@@ -33,7 +36,6 @@
 #include "host/desktop/overlay.h"
 #include "host/desktop/recorder.h"
 #include "host/desktop/scenes.h"
-#include "host/desktop/sdl_audio.h"
 #include "host/desktop/settings.h"
 #include "host/desktop/trace.h"
 #include "host/desktop/user_folders.h"
@@ -63,10 +65,10 @@ class Window {
  private:
   bool openWindow();
   void openSound();
+  void openLinks();
   bool openSession();
   bool openOutputs(const std::string& dataDir);
   void observe(const eng::Event& e);
-  void openLinks();
   void launchGame();
   void shutDown();
   void writeFrameTimes();
@@ -98,7 +100,7 @@ class Window {
   std::unique_ptr<eng::Renderer> renderer_;
   std::unique_ptr<Overlay> overlay_;
   std::unique_ptr<JavaStandIn> standIn_;
-  SdlAudioBackend* sound_ = nullptr;  // owned by eng::audio(); nullptr when muted
+  eng::SdlAudioBackend* sound_ = nullptr;  // owned by eng::audio(); nullptr when muted
   Recorder recorder_;
   bool launched_ = false;
   WindowInput input_;
@@ -176,31 +178,22 @@ bool Window::openWindow() {
   SDL_GetRendererInfo(sdl_, &info);
   std::fprintf(stderr, "marketday: window %dx%d%s on %s, renderer %s\n", remembered.width, remembered.height,
                full ? " (fullscreen)" : "", SDL_GetCurrentVideoDriver(), info.name ? info.name : "?");
-  renderer_.reset(eng::Renderer::wrap(sdl_));
+  renderer_ = useWindowBackends(sdl_, options_.openLinks);
+  openLinks();
   overlay_ = std::make_unique<Overlay>();
   layout();
   return true;
 }
 
 void Window::openSound() {
-  if (options_.mute) {
-    eng::audio().setBackend(std::make_unique<SilentAudioBackend>());
-    return;
-  }
-  std::string error;
-  std::unique_ptr<SdlAudioBackend> sound = SdlAudioBackend::open(&error);
-  if (!sound) std::fprintf(stderr, "marketday: no sound device (%s); playing muted\n", error.c_str());
-  sound_ = sound.get();
-  eng::audio().setBackend(sound ? std::unique_ptr<eng::AudioBackend>(std::move(sound))
-                                : std::make_unique<SilentAudioBackend>());
-  eng::audio().backend()->setMusicVolume(eng::audio().backgroundMusicVolume());
+  sound_ = useWindowSound(options_.mute);
   applyVolume();
 }
 
 bool Window::openSession() {
   eng::director().reset();
   eng::files().setAssetsRoot(options_.assetsDir.empty() ? MARKETDAY_ASSETS : options_.assetsDir);
-  std::string dataDir = options_.dataDir.empty() ? eng::files().writablePath() : options_.dataDir;
+  std::string dataDir = options_.dataDir.empty() ? defaultDataFolder() : options_.dataDir;
   if (!eng::makeDirectories(dataDir)) {
     std::fprintf(stderr, "marketday: cannot make the data folder %s\n", dataDir.c_str());
     return false;
@@ -210,7 +203,6 @@ bool Window::openSession() {
   eng::store().open(dataDir);
   uint32_t seed = options_.seed ? options_.seed : static_cast<uint32_t>(std::time(nullptr));
   eng::seedRandom(seed);
-  openLinks();
   std::string error, replay = "--java " + options_.java + " --seed " + std::to_string(seed);
   if (!options_.record.empty() && !recorder_.open(options_.record, replay, 0, &error)) {
     std::fprintf(stderr, "marketday: %s\n", error.c_str());
@@ -264,16 +256,24 @@ void Window::observe(const eng::Event& e) {
 
 // Every link is seen by the observers before it gets here. A store link says in a note where it opens; only
 // checked links reach the browser.
-void Window::openLinks() {
-  eng::setUrlBackend([this](const std::string& url) {
-    const LinkHandling link = handleLink(url, options_.openLinks);
+class NotedLinks : public eng::UrlBackend {
+ public:
+  NotedLinks(Note& note, bool openLinks) : note_(note), openLinks_(openLinks) {}
+  bool open(const std::string& url) override {
+    const LinkHandling link = handleLink(url, openLinks_);
     if (!link.note.empty()) note_.show(link.note, eng::director().time());
-    if (!link.open.empty()) return eng::openWithSystem(link.open);
+    if (!link.open.empty()) return eng::SdlUrlBackend().open(link.open);
     std::fprintf(stderr, "marketday: link %s (not opened%s)\n", url.c_str(),
-                 options_.openLinks ? ": no web page for it" : "; --open-links opens it");
+                 openLinks_ ? ": no web page for it" : "; --open-links opens it");
     return true;
-  });
-}
+  }
+
+ private:
+  Note& note_;
+  bool openLinks_;
+};
+
+void Window::openLinks() { eng::setUrlBackend(std::make_unique<NotedLinks>(note_, options_.openLinks)); }
 
 void Window::launchGame() {
   eng::director().setFrameSize({static_cast<float>(area_.w), static_cast<float>(area_.h)});
@@ -295,7 +295,6 @@ void Window::shutDown() {
     eng::director().reset();
     eng::drainAutoreleasePool();
     eng::store().close();
-    eng::setUrlBackend({});
     launched_ = false;
   }
   standIn_.reset();
@@ -308,7 +307,7 @@ void Window::shutDown() {
   eng::setLogEcho(true);
   if (canvas_) SDL_DestroyTexture(canvas_);
   canvas_ = nullptr;
-  eng::audio().setBackend(nullptr);  // closes the audio device
+  dropBackends();
   sound_ = nullptr;
   overlay_.reset();
   renderer_.reset();
@@ -453,7 +452,7 @@ void Window::onWindowKey(WindowKey key) {
 
 void Window::applyVolume() {
   const Settings& now = settings_.stored();
-  if (sound_) sound_->setMasterVolume(now.muted ? 0 : volumeGain(now.volume));
+  if (sound_) sound_->setMasterVolume(now.muted ? 0 : eng::volumeGain(now.volume));
 }
 
 // The size out of fullscreen is the one to come back to.

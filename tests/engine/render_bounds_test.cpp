@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/draw/render.h"
+#include "engine/draw/sdl/sdl_renderer.h"
 #include "engine/draw/sprite.h"
 #include "engine/formats/scenefile.h"
 #include "render_testing.h"
@@ -39,7 +40,7 @@ class BoundsTest : public RenderTest {
     SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
     SDL_SetMemoryFunctions(watchedMalloc, watchedCalloc, watchedRealloc, std::free);
     RenderTest::SetUp();
-    renderer.reset(eng::Renderer::createOffscreen(960, 640));
+    renderer.reset(eng::createSdlOffscreenRenderer(960, 640));
     ASSERT_NE(renderer, nullptr);
     eng::director().setRenderer(renderer.get());
   }

@@ -5,6 +5,7 @@
 
 #include "engine/core/internal.h"
 #include "engine/draw/render.h"
+#include "engine/draw/sdl/sdl_renderer.h"
 #include "engine/draw/sprite.h"
 #include "engine/draw/widgets.h"
 #include "render_testing.h"
@@ -27,7 +28,7 @@ class DrawTest : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
-    renderer.reset(eng::Renderer::createOffscreen(960, 640));
+    renderer.reset(eng::createSdlOffscreenRenderer(960, 640));
     ASSERT_NE(renderer, nullptr);
     scene = stage(nullptr);
   }
@@ -114,7 +115,7 @@ TEST_F(DrawTest, SpritesShowTheirImageTransformedAtAnyOutputSize) {
       {"tipped lower corner", {391, 149}, kBlue},
   };
   expectProbes(shoot(), probes);
-  std::unique_ptr<eng::Renderer> small(eng::Renderer::createOffscreen(480, 320));
+  std::unique_ptr<eng::Renderer> small(eng::createSdlOffscreenRenderer(480, 320));
   Picture half = shoot(*small);
   EXPECT_EQ(half.width(), 480);
   expectProbes(half, probes);

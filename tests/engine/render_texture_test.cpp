@@ -9,6 +9,7 @@
 
 #include "engine/draw/png.h"
 #include "engine/draw/render.h"
+#include "engine/draw/sdl/sdl_renderer.h"
 #include "engine/draw/sprite.h"
 #include "engine/draw/texture_size.h"
 #include "render_testing.h"
@@ -52,7 +53,7 @@ class TextureTest : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
-    renderer.reset(eng::Renderer::createOffscreen(960, 640));
+    renderer.reset(eng::createSdlOffscreenRenderer(960, 640));
     ASSERT_NE(renderer, nullptr);
     scene = stage(nullptr);
   }

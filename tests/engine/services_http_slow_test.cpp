@@ -11,8 +11,10 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/services/http.h"
+#include "engine/services/settings.h"
 #include "services_testing.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/network.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ bool stepUntil(Done done) {
 
 class HttpSlow : public ::testing::Test {
  protected:
+  test_support::UsingCurl network;
   void SetUp() override { eng::setLogEcho(false); }
   void TearDown() override {
     eng::setHttpTimeLimit(0);
@@ -66,9 +69,22 @@ TEST_F(HttpSlow, AbandonedRequestIsCutAndDeliversNothing) {
   EXPECT_FALSE(delivered);
 }
 
-// MARKETDAY_HTTP_TIME_LIMIT: a number above the accepted range is said to be too large, with the range, and
-// cut to its top; anything else that is not a positive number is said so and gives the default.
-TEST_F(HttpSlow, TheTimeLimitVariableNamesTheAcceptedRange) {
+// One setting, as the host gives it.
+class OneSetting : public eng::SettingsBackend {
+ public:
+  OneSetting(std::string name, std::string value) : name_(std::move(name)), value_(std::move(value)) {}
+  std::optional<std::string> get(const std::string& name) override {
+    return name == name_ ? std::optional<std::string>(value_) : std::nullopt;
+  }
+
+ private:
+  std::string name_, value_;
+};
+
+// The time-limit setting (MARKETDAY_HTTP_TIME_LIMIT on the desktop): a number above the accepted range is
+// said to be too large, with the range, and cut to its top; anything else that is not a positive number is
+// said so and gives the default.
+TEST_F(HttpSlow, TheTimeLimitSettingNamesTheAcceptedRange) {
   const struct {
     const char* text;
     float expected;
@@ -89,7 +105,7 @@ TEST_F(HttpSlow, TheTimeLimitVariableNamesTheAcceptedRange) {
       {"5s", eng::kDefaultHttpTimeLimit, "is not a positive number"},
   };
   for (const auto& c : cases) {
-    setenv("MARKETDAY_HTTP_TIME_LIMIT", c.text, 1);
+    eng::setSettingsBackend(std::make_unique<OneSetting>(eng::settings::kHttpTimeLimit, c.text));
     eng::setHttpTimeLimit(0);
     services_testing::Recorder recorder;
     EXPECT_EQ(eng::httpTimeLimit(), c.expected) << c.text;
@@ -99,11 +115,12 @@ TEST_F(HttpSlow, TheTimeLimitVariableNamesTheAcceptedRange) {
       continue;
     }
     EXPECT_THAT(lines, ::testing::ElementsAre(::testing::AllOf(
-                           ::testing::HasSubstr("MARKETDAY_HTTP_TIME_LIMIT=\"" + std::string(c.text) + "\""),
+                           ::testing::HasSubstr("httpTimeLimit=\"" + std::string(c.text) + "\""),
                            ::testing::HasSubstr(c.said))))
         << c.text;
   }
-  unsetenv("MARKETDAY_HTTP_TIME_LIMIT");
+  eng::setSettingsBackend(nullptr);
+  eng::setHttpTimeLimit(0);
 }
 
 TEST_F(HttpSlow, TimeLimitSettingFallsBackToTheDefault) {

@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/services/http.h"
 #include "services_testing.h"
+#include "tests/support/network.h"
 
 using services_testing::Recorder;
 
@@ -112,6 +113,7 @@ std::optional<eng::HttpResponse> getAndStep(const HttpCase& c, const std::string
 
 TEST(Http, ResponsesArriveOnTheMainThreadInALaterFrame) {
   eng::setLogEcho(false);
+  test_support::UsingCurl network;
   LoopbackServer server;
   ASSERT_GT(server.port(), 0);
   const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
@@ -134,6 +136,33 @@ TEST(Http, ResponsesArriveOnTheMainThreadInALaterFrame) {
     ASSERT_EQ(recorder.of(eng::Ev::Http).size(), 1u) << c.url;
     EXPECT_EQ(recorder.of(eng::Ev::Http)[0].a, c.url);
     EXPECT_EQ(recorder.of(eng::Ev::Http)[0].b, "Get Response");
+  }
+  eng::setLogEcho(true);
+}
+
+// Without a back end (a headless run the host gave no network) every request fails, still in a later frame.
+TEST(Http, TheNullBackEndFailsEveryRequest) {
+  Recorder recorder;
+  std::optional<eng::HttpResponse> got = getAndStep({"http://127.0.0.1:1/ok", false, 0, ""}, "Get Response");
+  ASSERT_TRUE(got);
+  EXPECT_FALSE(got->succeeded);
+  EXPECT_EQ(got->error, "no network");
+  EXPECT_EQ(recorder.of(eng::Ev::Http).size(), 1u);
+}
+
+// HTTPS trusts the certificate store the host names: one that cannot be read fails the request, naming it.
+TEST(Http, HttpsUsesTheCertificateStoreTheHostNames) {
+  eng::setLogEcho(false);
+  LoopbackServer server;
+  ASSERT_GT(server.port(), 0);
+  const std::string url = "https://127.0.0.1:" + std::to_string(server.port()) + "/ok";
+  const std::string store = "/nonexistent/marketday-authorities.pem";
+  for (const std::string& named : {store, std::string()}) {
+    test_support::UsingCurl network(named);
+    std::optional<eng::HttpResponse> got = getAndStep({url, false, 0, ""}, "Get Response");
+    ASSERT_TRUE(got);
+    EXPECT_FALSE(got->succeeded);
+    EXPECT_EQ(got->error.find(store) != std::string::npos, !named.empty()) << got->error;
   }
   eng::setLogEcho(true);
 }

@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/services/java.h"
+#include "engine/services/sdl/sdl_url.h"
 #include "engine/services/url.h"
 #include "services_testing.h"
 
@@ -31,7 +32,7 @@ class JavaTest : public ::testing::Test {
   void SetUp() override { eng::setLogEcho(false); }
   void TearDown() override {
     eng::clearJavaStaticMethods();
-    eng::setJavaBackend({});
+    eng::setJavaBackend(nullptr);
     eng::setLogEcho(true);
   }
 };
@@ -78,13 +79,16 @@ TEST_F(JavaTest, AJvmBackEndReplacesTheRegistry) {
   eng::registerJavaStaticMethod(kClass, kMethod, kSignature,
                                 [&](const std::string&) { registryCalled = true; });
   std::vector<std::string> jvm;
-  eng::JavaBackend backend;
-  backend.callStatic = [&](const std::string& cls, const std::string& method, const std::string& signature,
-                           const std::string& arg) {
-    jvm.push_back(cls + " " + method + " " + signature + " " + arg);
-    return method == kMethod;
+  struct Jvm : eng::JavaBackend {
+    std::vector<std::string>* calls;
+    explicit Jvm(std::vector<std::string>* c) : calls(c) {}
+    bool callStatic(const std::string& cls, const std::string& method, const std::string& signature,
+                    const std::vector<std::string>& args, std::optional<std::string>*) override {
+      calls->push_back(cls + " " + method + " " + signature + " " + args.at(0));
+      return method == kMethod;
+    }
   };
-  eng::setJavaBackend(backend);
+  eng::setJavaBackend(std::make_unique<Jvm>(&jvm));
   Recorder recorder;
   EXPECT_TRUE(eng::callStaticVoidMethod(kClass, kMethod, kSignature, "x"));
   EXPECT_FALSE(eng::callStaticVoidMethod(kClass, "nothing", kSignature, "y"));
@@ -99,10 +103,15 @@ TEST(Url, EveryRequestIsObservedAndHandedToTheBackEnd) {
   Recorder recorder;
   EXPECT_TRUE(eng::openURL("market://search?q=pub:Pebblewick"));  // no back end: nothing to fail
   std::vector<std::string> handed;
-  eng::setUrlBackend([&](const std::string& url) {
-    handed.push_back(url);
-    return false;
-  });
+  struct Refusing : eng::UrlBackend {
+    std::vector<std::string>* handed;
+    explicit Refusing(std::vector<std::string>* h) : handed(h) {}
+    bool open(const std::string& url) override {
+      handed->push_back(url);
+      return false;
+    }
+  };
+  eng::setUrlBackend(std::make_unique<Refusing>(&handed));
   EXPECT_FALSE(eng::openURL("market://details?id=x"));
   eng::setUrlBackend(nullptr);
   EXPECT_THAT(recorder.texts(eng::Ev::Url),
@@ -115,7 +124,7 @@ TEST(Url, OnlyWebAndStoreLinksGoToTheSystemOpener) {
   for (const char* url : {"", "file:///etc/passwd", "javascript:alert(1)", "-x https://a.test", "market:/x",
                           "https://a.test/a b", "https://a.test/\n", "http://"}) {
     Recorder recorder;
-    EXPECT_FALSE(eng::openWithSystem(url)) << url;
+    EXPECT_FALSE(eng::SdlUrlBackend().open(url)) << url;
     EXPECT_EQ(recorder.of(eng::Ev::Log).size(), 1u) << url;
   }
   eng::setLogEcho(true);
@@ -143,7 +152,7 @@ TEST(Url, TheSystemOpenerGetsTheLinkAsOneArgumentWithoutAShell) {
   setenv("PATH", (dir.path() + ":" + oldPath).c_str(), 1);
   setenv("OPENER_OUT", (dir / "out").c_str(), 1);
   const std::string url = "https://a.test/?q=$(touch${IFS}" + (dir / "pwned") + ");`touch${IFS}pwned`&x='\"";
-  EXPECT_TRUE(eng::openWithSystem(url));
+  EXPECT_TRUE(eng::SdlUrlBackend().open(url));
   EXPECT_EQ(waitForFile(dir / "out"), "1\n" + url + "\n");
   struct stat st;
   EXPECT_NE(::stat((dir / "pwned").c_str(), &st), 0);

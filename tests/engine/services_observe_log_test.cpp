@@ -109,6 +109,27 @@ TEST(Log, ErrorPrintWritesExactlyAndIsObservedWithoutTheNewline) {
 }
 
 // Lines from several threads never run into one another on standard output.
+// A phone's log keeps each line's priority and tag; standard error text reaches the back end too.
+TEST(Log, TheBackEndGetsPriorityAndTagAndTheErrorStream) {
+  struct Kept : eng::LogBackend {
+    std::vector<std::string>* lines;
+    explicit Kept(std::vector<std::string>* l) : lines(l) {}
+    void write(eng::LogPriority p, const char* tag, const std::string& line) override {
+      lines->push_back(std::to_string(static_cast<int>(p)) + " " + tag + " " + line);
+    }
+    void writeError(const std::string& text) override { lines->push_back("stderr " + text); }
+  };
+  std::vector<std::string> lines;
+  Recorder recorder;
+  eng::setLogBackend(std::make_unique<Kept>(&lines));
+  eng::log("plain %d", 1);
+  eng::logPriority(eng::LogPriority::Warn, "promo", "careful\n");
+  eng::errorPrint("error: on line %d: %s\n", 1, "x");
+  eng::setLogBackend(std::make_unique<eng::StdioLog>());
+  EXPECT_THAT(lines, ElementsAre("3 marketday plain 1", "5 promo careful", "stderr error: on line 1: x\n"));
+  EXPECT_THAT(recorder.texts(eng::Ev::Log), ElementsAre("plain 1", "careful"));
+}
+
 TEST(Log, LinesFromSeveralThreadsStayWhole) {
   eng::setLogEcho(true);
   testing::internal::CaptureStdout();

@@ -1,7 +1,7 @@
 // The window's limiter and master volume on synthetic samples: nothing passes the ceiling whatever comes in,
 // what is under it passes untouched (only later), a loud steady tone gets one steady gain, and after a burst
 // the gain comes back smoothly instead of pumping.
-#include "host/desktop/limiter.h"
+#include "engine/audio/limiter.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::vector<float> sound(double seconds, const std::function<float(double, int)>
 }
 
 // Through the limiter in the mixer's buffers of 1024 frames (the last one shorter).
-std::vector<float> limited(std::vector<float> samples, host::PeakLimiter& limiter) {
+std::vector<float> limited(std::vector<float> samples, eng::PeakLimiter& limiter) {
   const int frames = static_cast<int>(samples.size() / kChannels);
   for (int at = 0; at < frames; at += 1024)
     limiter.process(samples.data() + static_cast<size_t>(at) * kChannels, std::min(1024, frames - at));
@@ -76,17 +76,17 @@ const Loud kLoud[] = {
 
 TEST(PeakLimiter, NothingPassesTheCeiling) {
   for (const Loud& loud : kLoud) {
-    host::PeakLimiter limiter(kRate, kChannels);
+    eng::PeakLimiter limiter(kRate, kChannels);
     const std::vector<float> in = sound(1.0, loud.wave), out = limited(in, limiter);
-    EXPECT_GT(peak(in), host::kLimiterCeiling) << loud.what;
-    EXPECT_LE(peak(out), host::kLimiterCeiling) << loud.what;
+    EXPECT_GT(peak(in), eng::kLimiterCeiling) << loud.what;
+    EXPECT_LE(peak(out), eng::kLimiterCeiling) << loud.what;
     EXPECT_LT(20 * std::log10(peak(out)), -1.0) << loud.what << ": under -1 dBFS";
   }
 }
 
 // Under the ceiling the sound comes out as it went in, a few milliseconds later.
 TEST(PeakLimiter, QuietSoundPassesUntouched) {
-  host::PeakLimiter limiter(kRate, kChannels);
+  eng::PeakLimiter limiter(kRate, kChannels);
   const std::vector<float> in = sound(0.5, [](double t, int c) { return sine(t, 330 + c * 110, 0.8); });
   const std::vector<float> out = limited(in, limiter);
   const size_t late = static_cast<size_t>(limiter.latencyFrames()) * kChannels;
@@ -101,7 +101,7 @@ TEST(PeakLimiter, QuietSoundPassesUntouched) {
 // just under the ceiling.
 TEST(PeakLimiter, ASteadyLoudToneGetsOneSteadyGain) {
   for (double hz : {40.0, 100.0, 1000.0}) {
-    host::PeakLimiter limiter(kRate, kChannels);
+    eng::PeakLimiter limiter(kRate, kChannels);
     std::vector<float> gains;
     std::vector<float> in = sound(1.0, [hz](double t, int) { return sine(t, hz, 2.0); });
     for (size_t at = 0; at < in.size(); at += 2 * kChannels) {
@@ -111,14 +111,14 @@ TEST(PeakLimiter, ASteadyLoudToneGetsOneSteadyGain) {
     const auto settled = gains.begin() + static_cast<long>(gains.size() / 4);
     const auto [low, high] = std::minmax_element(settled, gains.end());
     EXPECT_LT(*high / *low, 1.001f) << hz << " Hz: the gain moves with the wave";
-    EXPECT_NEAR(peak(in, in.size() / 2), host::kLimiterCeiling, 0.01) << hz << " Hz";
+    EXPECT_NEAR(peak(in, in.size() / 2), eng::kLimiterCeiling, 0.01) << hz << " Hz";
   }
 }
 
 // A burst over a quiet tone: the gain dips for it, then climbs back steadily (never down again without a new
 // peak, never in a jump) and is nearly back a second later.
 TEST(PeakLimiter, AfterABurstTheGainComesBackWithoutPumping) {
-  host::PeakLimiter limiter(kRate, kChannels);
+  eng::PeakLimiter limiter(kRate, kChannels);
   std::vector<float> in = sound(1.5, [](double t, int) {
     return sine(t, 200, 0.3) + (t > 0.2 && t < 0.25 ? sine(t, 900, 3.0) : 0.0f);
   });
@@ -141,7 +141,7 @@ TEST(PeakLimiter, AfterABurstTheGainComesBackWithoutPumping) {
 // The master volume scales the mix in a short ramp (no click); at 0 it is silence; the limiter still
 // holds whatever the volume.
 TEST(MasterMix, VolumeRampsAndMuteIsSilence) {
-  host::MasterMix mix(kRate, kChannels);
+  eng::MasterMix mix(kRate, kChannels);
   std::vector<float> in = sound(0.2, [](double t, int) { return sine(t, 500, 0.5); });
   std::vector<float> half = in;
   mix.setVolume(0.25f);
@@ -156,16 +156,16 @@ TEST(MasterMix, VolumeRampsAndMuteIsSilence) {
   std::vector<float> muted = sound(0.2, [](double t, int) { return sine(t, 500, 3.0); });
   mix.setVolume(0);
   mix.process(muted.data(), static_cast<int>(muted.size() / kChannels));
-  EXPECT_LE(peak(muted), host::kLimiterCeiling);
+  EXPECT_LE(peak(muted), eng::kLimiterCeiling);
   EXPECT_EQ(peak(muted, rampEnd), 0.0f);
 }
 
 TEST(MasterMix, VolumeStepsSoundEven) {
-  EXPECT_EQ(host::volumeGain(100), 1.0f);
-  EXPECT_EQ(host::volumeGain(0), 0.0f);
-  EXPECT_FLOAT_EQ(host::volumeGain(50), 0.25f);
-  EXPECT_EQ(host::volumeGain(140), 1.0f);
-  EXPECT_EQ(host::volumeGain(-10), 0.0f);
+  EXPECT_EQ(eng::volumeGain(100), 1.0f);
+  EXPECT_EQ(eng::volumeGain(0), 0.0f);
+  EXPECT_FLOAT_EQ(eng::volumeGain(50), 0.25f);
+  EXPECT_EQ(eng::volumeGain(140), 1.0f);
+  EXPECT_EQ(eng::volumeGain(-10), 0.0f);
 }
 
 }  // namespace

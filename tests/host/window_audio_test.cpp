@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/sdl/sdl_audio.h"
 #include "engine/core/observe.h"
-#include "host/desktop/sdl_audio.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class SdlAudio : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 1);  // mixes into nothing, on any machine
     std::string error;
-    audio_ = host::SdlAudioBackend::open(&error);
+    audio_ = eng::SdlAudioBackend::open(&error);
     ASSERT_TRUE(audio_) << error;
     observer_ = eng::addObserver([this](const eng::Event& e) {
       if (e.kind == eng::Ev::Log) logs_.push_back(e.a);
@@ -41,7 +41,7 @@ class SdlAudio : public ::testing::Test {
     }
     return done();
   }
-  std::unique_ptr<host::SdlAudioBackend> audio_;
+  std::unique_ptr<eng::SdlAudioBackend> audio_;
   eng::ObserverId observer_ = 0;
   std::vector<std::string> logs_;
 };
@@ -131,7 +131,7 @@ TEST(VoiceLines, AreToldByTheirFolder) {
       {"/a/assets/sounds/speaking.mp3", false},
       {"/a/assets/sounds/bg.mp3", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(host::isVoiceLine(c.path), c.voice) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(eng::isVoiceLine(c.path), c.voice) << c.path;
 }
 
 // The mixer's own fade-in would wait for the old track's fade-out; the backend starts the new one from a

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/desktop/sdl_audio_music.h"
+#include "engine/audio/sdl/sdl_audio_music.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ char trackTokens[26];
 Mix_Music* track(char name) { return reinterpret_cast<Mix_Music*>(&trackTokens[name - 'A']); }
 char nameOf(Mix_Music* t) { return static_cast<char>('A' + (reinterpret_cast<char*>(t) - trackTokens)); }
 
-class StandInMixer : public host::MusicMixer {
+class StandInMixer : public eng::MusicMixer {
  public:
   explicit StandInMixer(std::vector<std::string>* calls) : calls_(calls) {}
   bool sounding() override { return playing_ != nullptr; }
@@ -101,7 +101,7 @@ const Case kCases[] = {
 };
 
 // Runs a script line against the change and its mixer.
-void run(const std::string& line, host::MusicChange& music, StandInMixer& mixer) {
+void run(const std::string& line, eng::MusicChange& music, StandInMixer& mixer) {
   if (line == "step") music.step();
   if (line == "silent") mixer.silence();
   if (line == "stop") music.stop();
@@ -115,7 +115,7 @@ TEST(MusicChange, StartsTheNextTrackOnlyOnceTheOldOneIsSilent) {
     {
       auto owned = std::make_unique<StandInMixer>(&calls);
       StandInMixer& mixer = *owned;
-      host::MusicChange music(std::move(owned));
+      eng::MusicChange music(std::move(owned));
       for (const char* line : c.script) run(line, music, mixer);
       EXPECT_EQ(calls, c.calls) << c.what;
     }

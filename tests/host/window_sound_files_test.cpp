@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "engine/audio/sdl/sdl_audio.h"
 #include "engine/services/files.h"
-#include "host/desktop/sdl_audio.h"
 
 namespace {
 
@@ -232,7 +232,7 @@ TEST_F(SoundContents, EveryNamedFileIsWhatItsNameSaysAndIsHeard) {
     const Decoded d = decode(path);
     ASSERT_TRUE(d.ok) << path << ": " << Mix_GetError();
     EXPECT_GT(d.rmsDb, -60) << path << " is silent";
-    if (host::isVoiceLine(path)) {
+    if (eng::isVoiceLine(path)) {
       EXPECT_GE(d.seconds, kShortestVoice) << path << " is too short for words";
       EXPECT_LE(d.peakDb, kLoudestVoice) << path << " leaves the mix no headroom";
       voiceSum += d.rmsDb, ++voices, voicePeak = std::max(voicePeak, d.peakDb);

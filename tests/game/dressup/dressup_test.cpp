@@ -10,6 +10,7 @@
 #include "base/exitMenu.h"
 #include "base/keys.h"
 #include "engine/draw/render.h"
+#include "engine/draw/sdl/sdl_renderer.h"
 #include "engine/draw/texture.h"
 #include "scenes/dressup/GamePlaySceneDressUp.h"
 #include "tests/game/game_testing.h"
@@ -371,7 +372,7 @@ TEST_F(DressUpTest, EveryVariantTitlesItsPopupWhenItEnters) {
 // The card loads the photo by file name; every photo overwrites that file, so a second photo must not show
 // the first one's cached picture.
 TEST_F(DressUpTest, ASecondPhotoShowsTheNewPictureNotTheCachedOne) {
-  std::unique_ptr<eng::Renderer> renderer(eng::Renderer::createOffscreen(960, 640));
+  std::unique_ptr<eng::Renderer> renderer(eng::createSdlOffscreenRenderer(960, 640));
   eng::director().setRenderer(renderer.get());
   auto* layer = start<GamePlaySceneDressUp>();
   frames(2);

@@ -20,6 +20,7 @@
 #include "promo/mainAd.h"
 #include "scenes/front/MainMenu.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/network.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ constexpr eng::Vec2 kStripAt{780, 70};
 
 class FrontOverlay : public front_testing::FrontTest {
  protected:
+  test_support::UsingCurl network;
   void TearDown() override {
     FrontTest::TearDown();
     promo::addresses() = promo::Addresses{};

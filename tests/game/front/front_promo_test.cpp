@@ -11,6 +11,7 @@
 #include "engine/services/http.h"
 #include "promo/PromoService.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/network.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ TEST(FrontPromoReply, CountersAreReadWhenWhole) {
 
 class FrontPromoRequest : public ::testing::Test {
  protected:
+  test_support::UsingCurl network;
   void SetUp() override {
     eng::setLogEcho(false);
     observer = eng::addObserver([this](const eng::Event& e) {

@@ -22,6 +22,19 @@ public final class AndroidNDKHelper {
     if (json.contains("\"throwInJava\"")) throw new IllegalStateException("test receiver throws");
   }
 
+  // The library's store on the phone: the application's shared preferences.
+  public static String storeRead(String key) {
+    return SharedPreferencesStandIn.read(key);
+  }
+
+  public static void storeWrite(String key, String type, String text) {
+    SharedPreferencesStandIn.write(key, type, text);
+  }
+
+  public static void storeClear() {
+    SharedPreferencesStandIn.clear();
+  }
+
   static synchronized List<String> snapshot() {
     return new ArrayList<>(received);
   }

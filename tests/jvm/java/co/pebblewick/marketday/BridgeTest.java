@@ -41,6 +41,14 @@ public final class BridgeTest {
     List<String> got = AndroidNDKHelper.snapshot();
     check(got.contains("{\"calling_method_name\":\"hideAd\"}"), "hideAd comes back to Java");
 
+    // The store is the shared preferences: the library writes typed values there, and reads what Java wrote.
+    check(Boolean.TRUE.equals(SharedPreferencesStandIn.values.get("video12Viewed")), "video12Viewed is a Java boolean");
+    check(Integer.valueOf(150).equals(SharedPreferencesStandIn.values.get("adData")), "adData is a Java integer");
+    AndroidNDKHelper.storeWrite("soundState", "bool", "true");
+    check(TestHooks.storedBool("soundState"), "a key the Java part wrote is read by the library");
+    SharedPreferencesStandIn.values.put("adData", 90);
+    check(TestHooks.storedInt("adData") == 90, "a key the Java part changed is read anew");
+
     // Characters outside the Basic Multilingual Plane are surrogate pairs in Java; a lone surrogate becomes
     // U+FFFD; size and depth are the parser's business. Each message is handled as any other.
     String unity = "{\"calling_method_name\":\"returnFromUnity\",\"calling_method_params\":{\"bundleid\":\"";

@@ -7,4 +7,12 @@ public final class AndroidNDKHelper {
   }
 
   public static native void CPPNativeCallHandler(String json);
+
+  public static String storeRead(String key) {
+    return SharedPreferencesStandIn.read(key);
+  }
+
+  public static void storeWrite(String key, String type, String text) {
+    SharedPreferencesStandIn.write(key, type, text);
+  }
 }

@@ -1,10 +1,10 @@
-#include "host/desktop/sdl_audio_music.h"
+#include "engine/audio/sdl/sdl_audio_music.h"
 
 #include <SDL_mixer.h>
 
 #include <initializer_list>
 
-namespace host {
+namespace eng {
 namespace {
 
 class SdlMusicMixer final : public MusicMixer {
@@ -48,4 +48,4 @@ void MusicChange::stop() {
   waiting_ = false;
 }
 
-}  // namespace host
+}  // namespace eng

@@ -1,4 +1,4 @@
-// Sound for the window: an eng::AudioBackend over SDL2_mixer, and a silent one for --mute and for machines
+// Sound for the window: an AudioBackend over SDL2_mixer, and a silent one for --mute and for machines
 // without an audio device. Main thread only, like eng::Audio.
 #pragma once
 
@@ -7,15 +7,15 @@
 #include <string>
 
 #include "engine/audio/audio.h"
-#include "host/desktop/limiter.h"
-#include "host/desktop/sdl_audio_music.h"
+#include "engine/audio/limiter.h"
+#include "engine/audio/sdl/sdl_audio_music.h"
 
 struct Mix_Chunk;
 
-namespace host {
+namespace eng {
 
 // Plays nothing; effect ids still count up so that callers can tell one effect from another.
-class SilentAudioBackend : public eng::AudioBackend {
+class SilentAudioBackend : public AudioBackend {
  public:
   void playMusic(const std::string&, bool) override {}
   void setMusicVolume(float) override {}
@@ -37,7 +37,7 @@ bool isVoiceLine(const std::string& path);
 // control, so pitch is ignored (the game always asks for 1.0). Files are recognised by their content, not
 // their name. The mix is made in float, so that sounds together can go past full scale without clipping
 // until the limiter brings them under it. One backend at a time (the mixer's call-backs are global).
-class SdlAudioBackend : public eng::AudioBackend {
+class SdlAudioBackend : public AudioBackend {
  public:
   // Opens the default audio device; nullptr (with the reason in `error`) when there is none.
   static std::unique_ptr<SdlAudioBackend> open(std::string* error);
@@ -64,4 +64,4 @@ class SdlAudioBackend : public eng::AudioBackend {
   std::unique_ptr<MasterMix> mix_;  // the volume and the limiter over the whole mix
 };
 
-}  // namespace host
+}  // namespace eng

@@ -1,12 +1,12 @@
 // The window's last stage of sound: a look-ahead peak limiter, so that any number of sounds at once stays
 // under the ceiling, and the master volume in front of it. Plain float samples, no SDL: the mixer's post-mix
-// hook feeds it (host/desktop/sdl_audio.cpp), the tests feed it synthetic samples.
+// hook feeds it (engine/audio/sdl/sdl_audio.cpp), the tests feed it synthetic samples.
 #pragma once
 
 #include <atomic>
 #include <vector>
 
-namespace host {
+namespace eng {
 
 // -1.5 dBFS: the mix stays under -1 dBFS with room for the device's own conversion.
 constexpr float kLimiterCeiling = 0.8414f;
@@ -70,4 +70,4 @@ class MasterMix {
 // The amplitude gain of a volume setting 0 to 100: steps that sound even (about square law).
 float volumeGain(int percent);
 
-}  // namespace host
+}  // namespace eng

@@ -1,4 +1,4 @@
-#include "engine/draw/render_primitives.h"
+#include "engine/draw/sdl/render_primitives.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "host/desktop/limiter.h"
+#include "engine/audio/limiter.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace host {
+namespace eng {
 namespace {
 
 constexpr double kLookaheadSeconds = 0.005;
@@ -93,4 +93,4 @@ float volumeGain(int percent) {
   return v * v;
 }
 
-}  // namespace host
+}  // namespace eng

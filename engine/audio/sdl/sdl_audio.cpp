@@ -1,4 +1,4 @@
-#include "host/desktop/sdl_audio.h"
+#include "engine/audio/sdl/sdl_audio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -12,7 +12,7 @@
 
 #include "engine/core/log.h"
 
-namespace host {
+namespace eng {
 namespace {
 
 constexpr int kSampleRate = 44100;     // Hz
@@ -172,4 +172,4 @@ void SdlAudioBackend::stopAllEffects() {
   updateDucking();
 }
 
-}  // namespace host
+}  // namespace eng

@@ -8,7 +8,7 @@
 
 typedef struct _Mix_Music Mix_Music;
 
-namespace host {
+namespace eng {
 
 // The mixer calls a change of music makes (SDL_mixer's, or a stand-in that checks their order).
 class MusicMixer {
@@ -50,4 +50,4 @@ class MusicChange {
   bool waiting_ = false;  // next_ is to be started, even when it is nullptr
 };
 
-}  // namespace host
+}  // namespace eng
