@@ -30,7 +30,7 @@
 #include "host/desktop/backends.h"
 #include "host/desktop/icon.h"
 #include "host/desktop/java_standin.h"
-#include "host/desktop/limiter.h"
+#include "engine/audio/limiter.h"
 #include "host/desktop/links.h"
 #include "host/desktop/note.h"
 #include "host/desktop/overlay.h"
