@@ -3,8 +3,11 @@
 // app's Java part would: at fixed game times, from a thread of its own, through the library's native entry.
 #pragma once
 
+#include <dirent.h>
+
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,7 @@ class JavaStandIn {
   void showCard(Card card, double seconds);
   void answerBanner();
   void savePhoto();
+  std::string copyPhotoToGallery() const;
 
   Mode mode_;
   std::string galleryDir_;
@@ -68,6 +72,13 @@ class JavaStandIn {
   std::string notice_;
   double noticeUntil_ = 0;
 };
+
+// The number of the next photo saved in the gallery `dir`: one past the highest "photo-NNNN.png" there.
+// nullopt, with errno set, when the folder cannot be opened or read to its end (readdir fails, for instance
+// with EOVERFLOW on a 32-bit build without 64-bit file offsets): that is not an empty gallery. `read` is
+// readdir, or a stand-in for it in tests.
+using ReadEntry = dirent* (*)(DIR*);
+std::optional<int> nextPhotoNumber(const std::string& dir, ReadEntry read = readdir);
 
 // The Java part's answer text: {"calling_method_name":NAME,"calling_method_params":{"bundleid":BUNDLE}}.
 std::string javaMessage(const char* name, const std::string& bundle);

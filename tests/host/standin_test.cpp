@@ -2,6 +2,12 @@
 #include <SDL_image.h>
 #include <dirent.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "engine/core/observe.h"
 #include "engine/services/files.h"
 #include "engine/services/java.h"
 #include "host/desktop/java_standin.h"
@@ -86,6 +92,74 @@ TEST_F(StandIn, SavePhotoAddsNumberedPngsToTheGallery) {
   std::string png = host_testing::readFile(options_.dataDir + "/gallery/" + names.back());
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(png, host_testing::readFile(options_.dataDir + "/GalleryImageName.png"));
+}
+
+// readdir that fails after one entry, as a 32-bit build without 64-bit file offsets does at the first large
+// inode number.
+int entriesBeforeFailure = 0;
+dirent* readdirThatFails(DIR* d) {
+  if (entriesBeforeFailure-- > 0) return readdir(d);
+  errno = EOVERFLOW;
+  return nullptr;
+}
+
+// The next photo's number is one past the highest photo in the gallery; a gallery that cannot be read to its
+// end has none, so that no photo is saved over another.
+TEST(StandInGallery, NextPhotoNumberCountsOnlyAGalleryReadToItsEnd) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> files;
+    host::ReadEntry read;
+    std::optional<int> number;
+  };
+  const Case cases[] = {
+      {"empty", {}, readdir, 1},
+      {"photos",
+       {"photo-0002.png", "photo-0010.png", "photo-0011.jpg", "other.png", "photo-x.png"},
+       readdir,
+       11},
+      {"absent", {nullptr}, readdir, std::nullopt},
+      {"read fails", {"photo-0001.png", "photo-0002.png"}, readdirThatFails, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::ScratchDir scratch("standin-gallery");
+    ASSERT_TRUE(scratch.ok());
+    const std::string gallery = scratch.file("gallery");
+    const bool absent = !c.files.empty() && !c.files[0];
+    if (!absent) ASSERT_TRUE(std::filesystem::create_directory(gallery));
+    for (const char* file : c.files)
+      if (file) std::ofstream(gallery + "/" + file) << "picture";
+    entriesBeforeFailure = 1;
+    errno = 0;
+    const std::optional<int> number = host::nextPhotoNumber(gallery, c.read);
+    EXPECT_EQ(number, c.number);
+    if (!c.number) EXPECT_NE(errno, 0);
+  }
+}
+
+// A gallery that cannot be listed saves nothing and says so, once, naming the folder.
+TEST(StandInGallery, AnUnlistableGallerySavesNoPhoto) {
+  test_support::ScratchDir scratch("standin-unlistable");
+  ASSERT_TRUE(scratch.ok());
+  eng::director().reset();
+  eng::files().setWritablePath(scratch.path() + "/");
+  std::ofstream(scratch.file("GalleryImageName.png")) << "picture";
+  std::ofstream(scratch.file("gallery")) << "a file where the gallery should be";
+  host::JavaStandIn standIn(host::JavaStandIn::Mode::Sim, scratch.file("gallery"));
+  standIn.install();
+  std::vector<std::string> lines;
+  const eng::ObserverId observer = eng::addObserver([&lines](const eng::Event& e) {
+    if (e.kind == eng::Ev::Log) lines.push_back(e.a);
+  });
+  ASSERT_TRUE(eng::callStaticVoidMethod(msg::javaClass, msg::javaMethod, msg::javaSignature,
+                                        host::javaMessage(msg::savePhoto, "")));
+  standIn.tick();
+  eng::removeObserver(observer);
+  EXPECT_EQ(standIn.view().notice, "The photo could not be saved");
+  EXPECT_EQ(lines, (std::vector<std::string>{"java sim: savePhoto: cannot list the gallery " +
+                                             scratch.file("gallery") + ": Not a directory"}));
+  eng::director().reset();
 }
 
 // A pixel of a shot as 0xRRGGBB, or 0x1000000 when there is no such shot.
