@@ -138,28 +138,39 @@ TEST(StandInGallery, NextPhotoNumberCountsOnlyAGalleryReadToItsEnd) {
   }
 }
 
+// A stand-in of its own, without a game: a fresh writable folder that holds a captured photo.
+class StandInAlone : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(scratch_.ok());
+    eng::director().reset();
+    eng::files().setWritablePath(scratch_.path() + "/");
+    std::ofstream(scratch_.file("GalleryImageName.png")) << "picture";
+  }
+  void TearDown() override { eng::director().reset(); }
+  // The game's "savePhoto", and the frame after it.
+  void savePhoto(host::JavaStandIn& standIn) {
+    ASSERT_TRUE(eng::callStaticVoidMethod(msg::javaClass, msg::javaMethod, msg::javaSignature,
+                                          host::javaMessage(msg::savePhoto, "")));
+    standIn.tick();
+  }
+  test_support::ScratchDir scratch_{"standin-alone"};
+};
+
 // A gallery that cannot be listed saves nothing and says so, once, naming the folder.
-TEST(StandInGallery, AnUnlistableGallerySavesNoPhoto) {
-  test_support::ScratchDir scratch("standin-unlistable");
-  ASSERT_TRUE(scratch.ok());
-  eng::director().reset();
-  eng::files().setWritablePath(scratch.path() + "/");
-  std::ofstream(scratch.file("GalleryImageName.png")) << "picture";
-  std::ofstream(scratch.file("gallery")) << "a file where the gallery should be";
-  host::JavaStandIn standIn(host::JavaStandIn::Mode::Sim, scratch.file("gallery"));
+TEST_F(StandInAlone, AnUnlistableGallerySavesNoPhoto) {
+  std::ofstream(scratch_.file("gallery")) << "a file where the gallery should be";
+  host::JavaStandIn standIn(host::JavaStandIn::Mode::Sim, scratch_.file("gallery"));
   standIn.install();
   std::vector<std::string> lines;
   const eng::ObserverId observer = eng::addObserver([&lines](const eng::Event& e) {
     if (e.kind == eng::Ev::Log) lines.push_back(e.a);
   });
-  ASSERT_TRUE(eng::callStaticVoidMethod(msg::javaClass, msg::javaMethod, msg::javaSignature,
-                                        host::javaMessage(msg::savePhoto, "")));
-  standIn.tick();
+  savePhoto(standIn);
   eng::removeObserver(observer);
   EXPECT_EQ(standIn.view().notice, "The photo could not be saved");
   EXPECT_EQ(lines, (std::vector<std::string>{"java sim: savePhoto: cannot list the gallery " +
-                                             scratch.file("gallery") + ": Not a directory"}));
-  eng::director().reset();
+                                             scratch_.file("gallery") + ": Not a directory"}));
 }
 
 // A pixel of a shot as 0xRRGGBB, or 0x1000000 when there is no such shot.
@@ -188,26 +199,18 @@ TEST_F(StandIn, TheNoticeIsDrawnOverTheGame) {
 }
 
 // The window draws the stand-in's notice over the game: where the photo went, for two seconds of game time.
-TEST(StandInNotice, ASavedPhotoSaysWhereForTwoSeconds) {
-  test_support::ScratchDir scratch("standin-notice");
-  ASSERT_TRUE(scratch.ok());
-  eng::director().reset();
-  eng::files().setWritablePath(scratch.path() + "/");
-  std::ofstream(scratch.file("GalleryImageName.png")) << "picture";
-  host::JavaStandIn standIn(host::JavaStandIn::Mode::Sim, scratch.file("gallery"));
+TEST_F(StandInAlone, ASavedPhotoSaysWhereForTwoSeconds) {
+  host::JavaStandIn standIn(host::JavaStandIn::Mode::Sim, scratch_.file("gallery"));
   standIn.install();
   EXPECT_EQ(standIn.view().notice, "");
-  ASSERT_TRUE(eng::callStaticVoidMethod(msg::javaClass, msg::javaMethod, msg::javaSignature,
-                                        host::javaMessage(msg::savePhoto, "")));
-  standIn.tick();
-  const std::string shown = "Photo saved: " + scratch.file("gallery/photo-0001.png");
+  savePhoto(standIn);
+  const std::string shown = "Photo saved: " + scratch_.file("gallery/photo-0001.png");
   EXPECT_EQ(standIn.view().notice, shown);
   const double saved = eng::director().time();
   while (eng::director().time() < saved + 1.9) eng::director().stepFrame();
   EXPECT_EQ(standIn.view().notice, shown);
   while (eng::director().time() < saved + 2.1) eng::director().stepFrame();
   EXPECT_EQ(standIn.view().notice, "");
-  eng::director().reset();
 }
 
 }  // namespace
