@@ -127,14 +127,18 @@ TEST(StandInGallery, NextPhotoNumberCountsOnlyAGalleryReadToItsEnd) {
     ASSERT_TRUE(scratch.ok());
     const std::string gallery = scratch.file("gallery");
     const bool absent = !c.files.empty() && !c.files[0];
-    if (!absent) ASSERT_TRUE(std::filesystem::create_directory(gallery));
+    if (!absent) {
+      ASSERT_TRUE(std::filesystem::create_directory(gallery));
+    }
     for (const char* file : c.files)
       if (file) std::ofstream(gallery + "/" + file) << "picture";
     entriesBeforeFailure = 1;
     errno = 0;
     const std::optional<int> number = host::nextPhotoNumber(gallery, c.read);
     EXPECT_EQ(number, c.number);
-    if (!c.number) EXPECT_NE(errno, 0);
+    if (!c.number) {
+      EXPECT_NE(errno, 0);
+    }
   }
 }
 
