@@ -11,7 +11,7 @@
 #include "engine/core/node.h"
 #include "engine/services/files.h"
 #include "engine/services/store.h"
-#include "scenes/front/Policy.h"
+#include "scenes/SceneTable.h"
 
 namespace {
 constexpr float kFrameSeconds = 1.0f / 30;
@@ -27,10 +27,13 @@ std::unique_ptr<AppDelegate>& theApp() {
 void android_app_init() {
   eng::logPriority(eng::LogPriority::Debug, "main", "android_app_init");
   registerJavaReplies();
+  useGameScenes();
   theApp() = std::make_unique<AppDelegate>();
 }
 
 AppDelegate* appDelegate() { return theApp().get(); }
+
+std::span<const char* const> searchPaths() { return kSearchPaths; }
 
 void AppDelegate::initGLContextAttrs() {
   eng::GLContextAttrs attrs;
@@ -49,7 +52,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director.setDesignResolution(kDesignSize, eng::ResolutionPolicy::ExactFit);
   for (const char* path : kSearchPaths) eng::files().addSearchPath(path);
 
-  eng::Scene* first = Policy::createScene();
+  eng::Scene* first = createNamedScene("Policy");
   eng::store().setBool(keys::isAdLoaded, false);
   eng::store().setBool(keys::unityAdLoaded, false);
   SendMessageWithParams(msg::loadAdMobBanner, nullptr);

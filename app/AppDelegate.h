@@ -1,6 +1,8 @@
 // The application object: launch, background and foreground.
 #pragma once
 
+#include <span>
+
 #include "engine/core/application.h"
 
 class AppDelegate : public eng::Application {
@@ -16,3 +18,6 @@ class AppDelegate : public eng::Application {
 void android_app_init();
 // The live application object (nullptr before android_app_init).
 AppDelegate* appDelegate();
+// The folders below the assets root the launch adds as search paths, in order (assets/manifest.json lists the
+// same for the generators; a test holds the two equal).
+std::span<const char* const> searchPaths();

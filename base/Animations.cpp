@@ -1,5 +1,6 @@
 #include "base/Animations.h"
 
+#include "base/SceneRegistry.h"
 #include "base/keys.h"
 #include "engine/core/action.h"
 #include "engine/core/director.h"
@@ -61,3 +62,11 @@ void Animations::iMover(float maxShift, eng::Node* eye, eng::Vec2 restPosition, 
 void Animations::runScene(eng::Scene* scene) { eng::director().replaceScene(scene, kFadeSeconds); }
 
 void Animations::runWithInterScene(eng::Scene* scene) { eng::director().replaceScene(scene, kFadeSeconds); }
+
+void Animations::runScene(std::string_view name) {
+  if (eng::Scene* scene = createNamedScene(name)) runScene(scene);
+}
+
+void Animations::runWithInterScene(std::string_view name) {
+  if (eng::Scene* scene = createNamedScene(name)) runWithInterScene(scene);
+}

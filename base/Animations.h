@@ -1,6 +1,8 @@
 // Second link of the scene base chain: animation helpers, scene changes and the scene touch lock.
 #pragma once
 
+#include <string_view>
+
 #include "base/Music.h"
 #include "base/loadBanner.h"
 #include "engine/core/node.h"
@@ -18,6 +20,9 @@ class Animations : public loadBanner {
   void iMover(float maxShift, eng::Node* eye, eng::Vec2 restPosition, eng::Vec2 target);
   void runScene(eng::Scene* scene);
   void runWithInterScene(eng::Scene* scene);
+  // The same by the scene's declared name (base/SceneRegistry.h); an unknown name is logged and nothing runs.
+  void runScene(std::string_view name);
+  void runWithInterScene(std::string_view name);
 
   Music sound;  // the helper's own sound helper (scenes play through the one of loadAd)
 };

@@ -27,7 +27,7 @@
 #include "engine/services/store.h"
 #include "engine/services/url.h"
 #include "host/desktop/java_standin.h"
-#include "host/desktop/scenes.h"
+#include "scenes/SceneTable.h"
 
 namespace {
 
@@ -39,15 +39,15 @@ constexpr int kPasses = 5;            // times the busiest second is stepped thr
 constexpr float kFadeSeconds = 0.5f;  // the game's scene changes
 constexpr int kChangeFrames = 30;     // the fade and the new scene's first frames
 
-// Scenes whose frames are measured (the activities and the two scenes around them); every scene is built.
-const char* const kFramed[] = {
-    "GamePlaySceneSelection",  "GamePlaySceneDressUp",
-    "GamePlaySceneDressUp2",   "GamePlaySceneDressUp3",
-    "GamePlaySceneDressUp4",   "GamePlaySceneShopping",
-    "GamePlaySceneCakeMaking", "GamePlayScenePuzzle",
-    "GamePlayScenePayment",    "MainMenu",
-};
-const char* const kBuilt[] = {"Policy", "Splash"};
+// Every scene of the game's table is built; the frames of all but these are measured too (these two hand
+// over to the next scene within their first second).
+const char* const kOnlyBuilt[] = {"Policy", "Splash"};
+
+bool onlyBuilt(const char* name) {
+  return std::find_if(std::begin(kOnlyBuilt), std::end(kOnlyBuilt), [name](const char* other) {
+           return std::string(name) == other;
+         }) != std::end(kOnlyBuilt);
+}
 
 class Game {
  public:
@@ -57,7 +57,7 @@ class Game {
   }
   // Runs `name` as the only scene, once its enter transition has finished.
   void start(const std::string& name) {
-    eng::director().replaceScene(host::sceneFactory(name)(), 0);
+    eng::director().replaceScene(createNamedScene(name), 0);
     for (int i = 0; i < kStartFrames && eng::director().isTransitioning(); ++i) eng::director().stepFrame();
   }
   void draw(bool on) {
@@ -145,7 +145,7 @@ void frameCost(benchmark::State& state, const std::string& name, bool draw) {
 // Building: the scene file loaded (the texture cache is emptied by every scene) and its nodes looked up.
 void buildCost(benchmark::State& state, const std::string& name) {
   Game::instance().draw(false);
-  host::SceneFactory create = host::sceneFactory(name);
+  eng::Scene* (*create)() = findScene(name)->create;
   for (auto _ : state) {
     eng::Scene* scene = create();
     benchmark::DoNotOptimize(scene);
@@ -168,7 +168,7 @@ void changeCost(benchmark::State& state, const std::string& name) {
     eng::director().stepFrame();  // the scene to come from, drawn
     double dearest = 0;
     auto t0 = std::chrono::steady_clock::now();
-    eng::director().replaceScene(host::sceneFactory(name)(), kFadeSeconds);
+    eng::director().replaceScene(createNamedScene(name), kFadeSeconds);
     for (int i = 0; i < kChangeFrames; ++i) {
       eng::director().stepFrame();
       const auto t1 = std::chrono::steady_clock::now();
@@ -180,9 +180,11 @@ void changeCost(benchmark::State& state, const std::string& name) {
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
-  for (const char* name : kFramed) {
+  for (const SceneRow& scene : gameScenes()) {
+    const char* name = scene.name;
     benchmark::RegisterBenchmark((std::string("build/") + name).c_str(), buildCost, std::string(name))
         ->Unit(benchmark::kMillisecond);
+    if (onlyBuilt(name)) continue;
     benchmark::RegisterBenchmark((std::string("update/") + name).c_str(), frameCost, std::string(name), false)
         ->Iterations(kPasses * kWindowFrames)
         ->UseManualTime()
@@ -196,9 +198,6 @@ void changeCost(benchmark::State& state, const std::string& name) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
   }
-  for (const char* name : kBuilt)
-    benchmark::RegisterBenchmark((std::string("build/") + name).c_str(), buildCost, std::string(name))
-        ->Unit(benchmark::kMillisecond);
   return true;
 }();
 

@@ -149,14 +149,17 @@ void request(const std::string& url, std::function<void(const Reply&)> onReply,
     eng::log("promotion reply dropped: %s", why.c_str());
     if (onFailure) onFailure();
   };
-  eng::httpGet(url, kTag, kConnectSeconds, [onReply, fail](const eng::HttpResponse& response) {
-    if (!response.succeeded) return fail("no answer (" + response.error + ")");
-    if (response.status != kStatusOk) return fail("status " + std::to_string(response.status));
-    Reply reply = parseReply(response.body.data(), response.body.size());
-    for (const std::string& problem : reply.problems) eng::log("promotion reply: %s", problem.c_str());
-    if (!reply.any()) return fail("no usable store id");
-    onReply(reply);
-  });
+  eng::httpGet(
+      url, kTag, kConnectSeconds,
+      [onReply, fail](const eng::HttpResponse& response) {
+        if (!response.succeeded) return fail("no answer (" + response.error + ")");
+        if (response.status != kStatusOk) return fail("status " + std::to_string(response.status));
+        Reply reply = parseReply(response.body.data(), response.body.size());
+        for (const std::string& problem : reply.problems) eng::log("promotion reply: %s", problem.c_str());
+        if (!reply.any()) return fail("no usable store id");
+        onReply(reply);
+      },
+      kMaxReplyBytes);
 }
 
 }  // namespace promo

@@ -76,19 +76,23 @@ def scene_tracks():
 
 
 def customer(name, colour, label):
-    eye = node("eyeBallsBone", "bone", (0, 12), children=[sprite("eyeBalls", (0, 0), (40, 10), "#222222", "", "ellipse")])
-    face = node("faceBone", "bone", (60, 210), children=[sprite("face", (0, 0), (90, 90), "#ffe0bd", "", "ellipse"), eye])
+    # The eyes sit on the eye line of the head's picture (pictures.head_with); the head rests on the body.
+    eye = node("eyeBallsBone", "bone", (0, 6), children=[sprite("eyeBalls", (0, 0), (44, 18), "#222222", "", "ellipse")])
+    face = node("faceBone", "bone", (60, 204), children=[sprite("face", (0, 0), (90, 90), "#ffe0bd", "", "ellipse"), eye])
     body = node("bodyBone", "bone", (60, 80), children=[sprite("body", (0, 0), (110, 160), colour, label)])
     return node(name, "node", (OFF_RIGHT, STAND_Y), (120, 260), anchor=[0.5, 0], z=-1, children=[body, face])
 
 
 def big_cake(c):
+    """The customer's cake on the tray, its cream (rubbed on) and its topping (put on), each drawn as what it
+    is: the topping's node sits just above the cake's box, where the cake's top is drawn."""
     colour, label = CAKE_LOOKS[ORDERED_CAKE[c]]
-    layer = sprite("creamLayer%d" % (c + 1), (75, 95), (150, 36), CREAM_LOOKS[ORDERED_CREAM[c]][0], "cream", "ellipse",
-                   visible=False)
+    cream_colour, cream_label = CREAM_LOOKS[ORDERED_CREAM[c]]
+    layer = sprite("creamLayer%d" % (c + 1), (75, 95), (150, 36), cream_colour, cream_label, "ellipse", visible=False)
     topping_look = TOPPING_LOOKS[ORDERED_TOPPING[c]]
-    topping = sprite("d%d" % (c + 1), (75, 120), (40, 40), topping_look[0], "", "ellipse")
-    return sprite("bigCake%d" % (c + 1), BIG[c], (150, 100), colour, "", visible=False,
+    topping = sprite("d%d" % (c + 1), (75, 120), (40, 40), topping_look[0], topping_look[1], "ellipse")
+    flavour = "chocolate cake" if label == "chocolate" else label
+    return sprite("bigCake%d" % (c + 1), BIG[c], (150, 100), colour, flavour, visible=False,
                   children=[layer, topping])
 
 

@@ -43,11 +43,13 @@ PLATE_SIZE = (300, 180)
 GRID_IN = [(330 + 80 * i, 560) for i in range(6)]
 GRID_OUT_X = 1400
 ITEM_OUT_Y = -120  # below the screen
-# Where each group's chosen decoration stays on the cake (the flying copy lands near the middle first): one
-# on top, two on the top corners, two on the front, so that every group's choice is seen.
-CAKE_PLACES = [(420, 414), (350, 398), (490, 398), (372, 334), (468, 334)]
-# The extra layers of groups 3 and 4, on the front's lower corners.
-EXTRA_PLACES = [(332, 305), (508, 305)]
+# Where each group's chosen decoration stays on the cake (the flying copy lands near the middle first): three
+# standing on the top (their lower edges on the cake's top face, centre y 374), two on the front, so that
+# every group's choice is seen.
+CAKE_PLACES = [(420, 386), (360, 382), (480, 382), (378, 328), (462, 328)]
+# The extra layers that come with groups 3 and 4: a garland of flowers along the top rim and a ribbon of hearts
+# round the foot of the cake, each following the cake's curve (centre, size in design units).
+EXTRA_LAYERS = [("item6", (420, 301), (228, 34), "hearts"), ("item7", (420, 363), (224, 34), "flowers")]
 GROUP_COLOURS = ["#ff6f91", "#ffc75f", "#845ec2", "#00c9a7", "#f9f871"]
 NUMBER_COLOURS = [(255, 99, 132), (255, 159, 64), (255, 205, 86), (75, 192, 192), (54, 162, 235), (153, 102, 255)]
 
@@ -143,8 +145,8 @@ def plate():
     for g, place in enumerate(CAKE_PLACES):
         layers.append(node("item%d" % (g + 1), "sprite", (place[0] - origin[0], place[1] - origin[1]), (70, 70),
                            image="item%d/1.png" % (g + 1), z=2 + g, scale=LAYER_SCALES[g]))
-    for name, place, colour in (("item6", EXTRA_PLACES[0], "#ffffff"), ("item7", EXTRA_PLACES[1], "#ff4081")):
-        layers.append(sprite(name, (place[0] - origin[0], place[1] - origin[1]), (40, 40), colour, "*", "ellipse", z=8))
+    for name, place, size, label in EXTRA_LAYERS:
+        layers.append(sprite(name, (place[0] - origin[0], place[1] - origin[1]), size, "#ffffff", label, z=1))
     return node("plate", "sprite", PLATE, PLATE_SIZE, look("#eeeeee", "", "ellipse"), children=layers)
 
 

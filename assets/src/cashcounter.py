@@ -336,8 +336,8 @@ def tracks():
 
 def particles():
     write_json("particles/cashDust.plist", {
-        "rate": 50, "duration": -1, "life": 0.7, "speed": 60, "spread": 120, "size": 7, "angle": 90,
-        "gravity": 60, "startColor": "#d7ccc8", "endColor": "#795548", "maxParticles": 50})
+        "rate": 50, "duration": -1, "life": 0.7, "speed": 60, "spread": 120, "size": 12, "endSize": 22,
+        "texture": "particles/soft.png", "angle": 90, "gravity": 60, "startColor": "#d7ccc8", "endColor": "#795548", "maxParticles": 50})
 
 
 def check():

@@ -231,7 +231,8 @@ def body_parts(prefix, who, boy):
     c = Canvas(130, 176)
     c.shape(rect(50, 0, 30, 20), skin, INK, 2)  # neck
     c.shape(rounded(8, 14, 114, 126, 22), under, INK, 3)
-    c.shape(rounded(10, 126, 110, 48, 12), shorts, INK, 3)
+    # Narrower than the hips of every dress (which hangs 8 units left of the body), so none shows under one.
+    c.shape(rounded(22, 126, 86, 46, 12), shorts, INK, 3)
     c.save("%s/body/body.png" % prefix)
     for name, w, h, shoe in (("leg", 38, 104, False), ("leg1", 36, 100, True)):
         c = Canvas(w + 16 if shoe else w, h)
@@ -316,7 +317,7 @@ def button_images(prefix, shift, boy):
     rims = ["#ff7eb6", "#4fa3ff", "#ffb020"]
     for i, (shape, (bx, by, bw, bh)) in enumerate(shapes):
         c = Canvas(100, 100)
-        c.shape(ellipse(50, 50, 46, 46), rgb("#ffffff"), rgb(rims[i]), 6)
+        c.shape(ellipse(50, 50, 43, 43), rgb("#ffffff"), rgb(rims[i]), 6)  # the rim is drawn outside: 49 in all
         paint(c, shape(bx, by, bw, bh), 1, shift + 2 * i)
         c.save("%s/btns/%d.png" % (prefix, i))
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the activity frame's shared assets: button and card images, the photo border, the hint hand, the
-intro popup's panel and character portraits, the two particle files and the shared timelines
+intro popup's panel and character portraits, the particle images every particle file names, the two
+particle files and the shared timelines
 ("boy1.csb", "girl1.csb", "girl2.csb", "popUp.csb"; "boy2ForDress.csb" doubles as a dress-up character
 timeline and is written by dressup.py).
 
@@ -10,7 +11,7 @@ from csb import timeline, track
 from frame_pixels import (Canvas, CHARACTERS, clip, draw_head, ellipse, line, polygon, rect, rgb, rounded, shade, star,
                           union)
 from output import asset_path, write_json
-from pictures import buttons, hand, photo_border, render, save
+from pictures import buttons, hand, particle_images, photo_border, render, save
 
 WHITE = (255, 255, 255, 255)
 
@@ -45,11 +46,11 @@ def popup_art():
 
 def particles():
     write_json("particles/tinyExp.plist", {
-        "rate": 70, "duration": -1, "life": 0.45, "speed": 90, "spread": 360, "size": 7, "angle": 90,
-        "gravity": 0, "startColor": "#fffbd0", "endColor": "#ff8ad8", "maxParticles": 40})
+        "rate": 70, "duration": -1, "life": 0.45, "speed": 90, "spread": 360, "size": 12, "endSize": 4,
+        "texture": "particles/twinkle.png", "angle": 90, "gravity": 0, "startColor": "#fffbd0", "endColor": "#ff8ad8", "maxParticles": 40})
     write_json("particles/explosion.plist", {
-        "rate": 420, "duration": 0.3, "life": 0.9, "speed": 280, "spread": 360, "size": 11, "angle": 90,
-        "gravity": 220, "startColor": "#fff06a", "endColor": "#ff4fa0", "maxParticles": 130})
+        "rate": 420, "duration": 0.3, "life": 0.9, "speed": 280, "spread": 360, "size": 18, "endSize": 8,
+        "texture": "particles/star.png", "angle": 90, "gravity": 220, "startColor": "#fff06a", "endColor": "#ff4fa0", "maxParticles": 130})
 
 
 # "ani2": the popup characters rock gently; the track animates the node the timeline runs on, so any scene's
@@ -70,5 +71,6 @@ if __name__ == "__main__":
     buttons_and_border()
     hint_hand()
     popup_art()
+    particle_images()
     particles()
     timelines()

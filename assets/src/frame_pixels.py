@@ -176,9 +176,11 @@ CHARACTERS = {
 INK = rgb("#4a2c1a")
 
 
-def draw_head(c, cx, cy, s, who, pupils=True):
-    """A cartoon head whose face ellipse is centred at (cx, cy); s scales it (1: face 140 x 150 pixels)."""
-    style = CHARACTERS[who]
+def draw_head(c, cx, cy, s, who, pupils=True, eyes=True, mouth=True):
+    """A cartoon head whose face ellipse is centred at (cx, cy); s scales it (1: face 140 x 150 pixels). `who`
+    is one of CHARACTERS or a dict of the same fields (style None: no hair, the figure has its own); eyes and
+    mouth False leave out what a figure draws with nodes of its own."""
+    style = CHARACTERS[who] if isinstance(who, str) else who
     skin, hair = rgb(style["skin"]), rgb(style["hair"])
     kind = style["style"]
     if kind == "long":
@@ -200,13 +202,22 @@ def draw_head(c, cx, cy, s, who, pupils=True):
             bangs += [(x + 12 * s, cy - 18 * s), (x + 24 * s, cy - 32 * s)]
         bangs += [(cx + 72 * s, cy - 80 * s), (cx - 72 * s, cy - 80 * s)]
         top = union(top, clip(polygon(bangs), ellipse(cx, cy - 10 * s, 76 * s, 76 * s)))
-    c.shape(top, hair, INK)
+    if kind:
+        c.shape(top, hair, INK)
+    if eyes:
+        draw_eyes(c, cx, cy, s, pupils)
+    for side in (-1, 1):
+        c.fill(ellipse(cx + side * 42 * s, cy + 30 * s, 11 * s, 7 * s), rgb("#ff9aa2"))
+    c.fill(ellipse(cx, cy + 22 * s, 6 * s, 5 * s), shade(skin, 0.8))
+    if mouth:
+        lips = clip(ellipse(cx, cy + 36 * s, 22 * s, 15 * s), rect(cx - 30 * s, cy + 36 * s, 60 * s, 30 * s))
+        c.shape(lips, rgb("#d9435b"), INK, 2)
+
+
+def draw_eyes(c, cx, cy, s, pupils=True):
+    """The two eyes of draw_head's face centred at (cx, cy)."""
     for side in (-1, 1):
         ex = cx + side * 25 * s
         c.shape(ellipse(ex, cy + 5 * s, 13 * s, 15 * s), (255, 255, 255, 255), INK, max(2, int(2 * s)))
         if pupils:
             c.fill(ellipse(ex, cy + 6 * s, 6 * s, 7 * s), rgb("#2b1a10"))
-        c.fill(ellipse(cx + side * 42 * s, cy + 30 * s, 11 * s, 7 * s), rgb("#ff9aa2"))
-    c.fill(ellipse(cx, cy + 22 * s, 6 * s, 5 * s), shade(skin, 0.8))
-    mouth = clip(ellipse(cx, cy + 36 * s, 22 * s, 15 * s), rect(cx - 30 * s, cy + 36 * s, 60 * s, 30 * s))
-    c.shape(mouth, rgb("#d9435b"), INK, 2)

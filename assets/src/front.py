@@ -7,6 +7,7 @@ there), and each animation owns its own nodes, so playing one leaves the others'
 import math
 
 from csb import look, node, scene_file, sprite, track
+from frame_pixels import CHARACTERS, Canvas, draw_eyes, draw_head
 from output import write_json
 from pictures import fill_only, lock, save, stroke_only
 
@@ -122,8 +123,8 @@ def promotion_overlay():
 
 # ---- selection street
 
-BOARDS = [("board1", "face1", "Boy 1", "#64b5f6", "#5d4037"), ("board2", "face2", "Boy 2", "#81c784", "#212121"),
-          ("board3", "face3", "Girl 1", "#f48fb1", "#ff8f00"), ("board4", "face4", "Girl 2", "#ce93d8", "#4e342e")]
+BOARDS = [("board1", "face1", "Boy 1", "#64b5f6", "b1"), ("board2", "face2", "Boy 2", "#81c784", "b2"),
+          ("board3", "face3", "Girl 1", "#f48fb1", "g1"), ("board4", "face4", "Girl 2", "#ce93d8", "g2")]
 FACE_FILES = ["boy1_Face.csb", "boy2_face.csb", "girl1_face.csb", "girl2_face.csb"]
 # Each of the last three shops has its keeper standing at its left (the persons' x below); the cash counter
 # stays at 860, where the game puts the padlock.
@@ -135,12 +136,30 @@ KEEPERS_X = {"cake_girl": 380, "cafyboy": 585, "cash_counter_girl": 770}
 PANEL = ["panelBg", "cross"] + [b[0] for b in BOARDS]
 
 
-def face(name, pos, hair):
+PORTRAIT_SCALE = 0.62  # of a character's portrait head (frame_pixels.draw_head at scale 1) on its board
+FACE_CY = 60  # the face's centre in its 128-pixel picture (the hair reaches further up than the chin down)
+
+
+def face(name, pos, who):
+    """The character's own head, as the intro popups and dress-up show it, with its eyes apart so that they
+    blink ("ani1" scales "eyes")."""
+    s = PORTRAIT_SCALE
     return node(name, pos=pos, children=[
-        sprite("hair", (0, 18), (96, 60), hair, "", "ellipse"),
-        sprite("head", (0, 0), (86, 86), "#ffe0bd", "", "ellipse"),
-        sprite("eyes", (0, 8), (46, 12), "#263238"),
+        node("head", "sprite", (0, 0), image="misc/face_%s.png" % who),
+        node("eyes", "sprite", (0, round(64 - FACE_CY - 5 * s, 2)), image="misc/eyes_%s.png" % who),
     ])
+
+
+def portraits():
+    """Each board's head without its eyes, and the eyes alone (the face is centred in its picture)."""
+    s = PORTRAIT_SCALE
+    for who in CHARACTERS:
+        head = Canvas(128, 128)
+        draw_head(head, 64, FACE_CY, s, who, eyes=False)
+        head.save("misc/face_%s.png" % who)
+        eyes = Canvas(64, 24)
+        draw_eyes(eyes, 32, 12 - 5 * s, s)
+        eyes.save("misc/eyes_%s.png" % who)
 
 
 def person(name, pos, color, label, extra=(), z=1):
@@ -180,8 +199,8 @@ def shop(name, x, color, label):
 
 def selection():
     boards = [sprite(name, (165 + 210 * i, 440), (170, 210), color, z=6, visible=False, children=[
-        face(face_name, (85, 130), hair), text("caption", (85, 28), (150, 30), caption)])
-        for i, (name, face_name, caption, color, hair) in enumerate(BOARDS)]
+        face(face_name, (85, 130), who), text("caption", (85, 28), (150, 30), caption)])
+        for i, (name, face_name, caption, color, who) in enumerate(BOARDS)]
     root = node("selectionRoot", size=(960, 640), children=[
         backdrop("sky", "#aee1f9"),
         backdrop("backStreet", "#d7ccc8", (960, 130), (0, 360)),
@@ -203,8 +222,8 @@ def selection():
     tracks += [track(b[0], "scale", [(10, 1), (40, 1.05), (70, 1)]) for b in BOARDS]
     scene_file("scenes/Selection.csb", root, [("charSelection", 10, 70)], tracks)
 
-    for (_, face_name, _, _, hair), file in zip(BOARDS, FACE_FILES):
-        scene_file("Armatures/" + file, face(face_name, (0, 0), hair), [("ani1", 0, 120)], [
+    for (_, face_name, _, _, who), file in zip(BOARDS, FACE_FILES):
+        scene_file("Armatures/" + file, face(face_name, (0, 0), who), [("ani1", 0, 120)], [
             track("eyes", "scale", [(0, 1, 1), (100, 1, 1), (105, 1, 0.1), (110, 1, 1), (120, 1, 1)])])
     scene_file("Armatures/girl2_selection.csb", person("cash_counter_girl", (0, 0), "#26a69a", ""),
                [("ani1", 0, 90)], [track("arm", "rotation", [(0, 0), (30, -60), (60, 0), (90, 0)])])
@@ -230,10 +249,12 @@ def selection():
 
 def particles():
     write_json("Adloading/title.plist", {
-        "rate": 30, "life": 1.2, "speed": 60, "spread": 360, "size": 6,
+        "rate": 30, "life": 1.2, "speed": 60, "spread": 360, "size": 12, "endSize": 4,
+        "texture": "particles/star.png",
         "startColor": "#fff6a0", "endColor": "#ff9ad5", "maxParticles": 60})
     write_json("misc/playBurst.plist", {
-        "rate": 400, "duration": 0.3, "life": 0.6, "speed": 220, "spread": 360, "size": 9,
+        "rate": 400, "duration": 0.3, "life": 0.6, "speed": 220, "spread": 360, "size": 16, "endSize": 6,
+        "texture": "particles/star.png",
         "startColor": "#fff176", "endColor": "#66bb6a", "maxParticles": 120})
 
 
@@ -277,5 +298,6 @@ if __name__ == "__main__":
     main_menu()
     promotion_overlay()
     selection()
+    portraits()
     particles()
     images()

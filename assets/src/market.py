@@ -9,7 +9,7 @@ the next one, which finds every track already past it.
 
 Run from anywhere: python3 assets/src/market.py
 """
-from csb import area, intro_popup, look, node, sprite, timeline, track
+from csb import area, intro_popup, node, sprite, timeline, track
 from pictures import badge, save, shade_hex, title_image
 from output import write_json
 
@@ -147,7 +147,7 @@ def girl():
     face = node("faceBone", "bone", (65, 250), children=[
         sprite("hair", (0, 14), (104, 96), "#6d4c41", "", "ellipse"),
         sprite("face", (0, 0), (88, 88), "#ffd9b3", "", "ellipse"),
-        sprite("smile", (0, -22), (30, 8), "#d84315", "", "ellipse"), eye])
+        sprite("smile", (0, -10), (30, 8), "#d84315", "", "ellipse"), eye])  # where the head's picture has its mouth
     centre = node("centreBone", "bone", (0, 0), children=[node("centerBone", "bone", (0, 0), children=[face])])
     legs = [sprite("legL", (48, 80), (20, 80), "#5d4037", anchor=[0.5, 1], z=-1),
             sprite("legR", (82, 80), (20, 80), "#5d4037", anchor=[0.5, 1], z=-1)]
@@ -203,20 +203,14 @@ def shelf_part():
 
 
 def tools():
+    """The wiper and the towel, drawn as what they are: they rest small in their holders and are drawn at full
+    size when picked up (the game sets their scale to 1)."""
     out = [sprite("btn1", shifted(WIPER_HOME, TOOLS_OUT_DX), (80, 80), "#4fc3f7", "", "ellipse"),
            sprite(" btn2", shifted(TOWEL_HOME, TOOLS_OUT_DX), (80, 80), "#81c784", "", "ellipse")]
     out.append(sprite("wiper", shifted(WIPER_HOME, TOOLS_OUT_DX), (200, 200), "#0288d1", "", "ellipse",
-                      scale=[0.26, 0.26], children=[tool_label("wiper", (200, 200), (0.26, 0.26))]))
-    out.append(sprite("towel", shifted(TOWEL_HOME, TOOLS_OUT_DX), (240, 200), "#e91e63", "", scale=[0.21, 0.18],
-                      children=[tool_label("towel", (240, 200), (0.21, 0.18))]))
+                      scale=[0.26, 0.26]))
+    out.append(sprite("towel", shifted(TOWEL_HOME, TOOLS_OUT_DX), (240, 200), "#e91e63", "", scale=[0.21, 0.18]))
     return out
-
-
-def tool_label(text, size, home_scale):
-    """The tools rest small in their holders: the label is scaled up against it, to read at that size."""
-    sx, sy = home_scale
-    return node(text + "Label", "sprite", (size[0] / 2, size[1] / 2), (size[0] * sx, 24),
-                look("#ffffff", text, "none"), scale=[round(1 / sx, 4), round(1 / sy, 4)])
 
 
 def dirt():
@@ -319,11 +313,11 @@ def count_images():
 
 def particles():
     write_json("particles/shopSparkle.plist", {
-        "rate": 40, "duration": -1, "life": 0.8, "speed": 40, "spread": 360, "size": 6, "angle": 90,
-        "gravity": 0, "startColor": "#ffffff", "endColor": "#b0bec5", "maxParticles": 40})
+        "rate": 40, "duration": -1, "life": 0.8, "speed": 40, "spread": 360, "size": 14, "endSize": 4,
+        "texture": "particles/twinkle.png", "angle": 90, "gravity": 0, "startColor": "#ffffff", "endColor": "#b0bec5", "maxParticles": 40})
     write_json("particles/shopBubbles.plist", {
-        "rate": 30, "duration": -1, "life": 1.2, "speed": 50, "spread": 60, "size": 9, "angle": 90,
-        "gravity": -20, "startColor": "#e1f5fe", "endColor": "#81d4fa", "maxParticles": 40})
+        "rate": 30, "duration": -1, "life": 1.2, "speed": 50, "spread": 60, "size": 12, "endSize": 20,
+        "texture": "particles/bubble.png", "angle": 90, "gravity": -20, "startColor": "#e1f5fe", "endColor": "#81d4fa", "maxParticles": 40})
 
 
 if __name__ == "__main__":

@@ -420,16 +420,22 @@ def bake(c, w, h, _):
     fill_only(c, rgb("#ff7043"))
 
 
+def cake_side(c, w, h, top, colour):
+    """A round cake's side from `top` down to its curved foot."""
+    m = c.lw
+    c.move_to(m, top)
+    c.line_to(m, h * 0.85)
+    c.curve_to(m, h - m, w - m, h - m, w - m, h * 0.85)
+    c.line_to(w - m, top)
+    c.close_path()
+    paint(c, colour)
+
+
 def cake(colour, cream=(1, 1, 1), cherry=True):
     def draw(c, w, h, _):
         m = c.lw
         top = h * 0.3
-        c.move_to(m, top)
-        c.line_to(m, h * 0.85)
-        c.curve_to(m, h - m, w - m, h - m, w - m, h * 0.85)
-        c.line_to(w - m, top)
-        c.close_path()
-        paint(c, colour)
+        cake_side(c, w, h, top, colour)
         ellipse(c, w / 2, top, w / 2 - m, h * 0.16)
         paint(c, cream)
         for k in range(6):  # drips
@@ -439,6 +445,44 @@ def cake(colour, cream=(1, 1, 1), cherry=True):
         if cherry:
             ellipse(c, w / 2, top - h * 0.06, min(w, h) * 0.1, min(w, h) * 0.1)
             paint(c, rgb("#d32f2f"))
+    return draw
+
+
+# The large cake on the cake shop's tray: its top is at the top of its box, where the cream and the topping
+# land (the topping's node sits just above the box).
+BIG_CAKE_TOP, BIG_CAKE_TOP_RY = 0.13, 0.11
+
+
+def big_cake(colour):
+    def draw(c, w, h, _):
+        m = c.lw
+        top, ry = h * BIG_CAKE_TOP, h * BIG_CAKE_TOP_RY
+        cake_side(c, w, h, top, colour)
+        c.move_to(m * 1.5, h * 0.55)  # the filling between the two layers
+        c.curve_to(w * 0.3, h * 0.64, w * 0.7, h * 0.64, w - m * 1.5, h * 0.55)
+        stroke_only(c, lighter(colour, 0.55), h * 0.07)
+        ellipse(c, w / 2, top, w / 2 - m, ry)
+        paint(c, lighter(colour, 0.2))
+        shine(c, w * 0.2, h * 0.45, w * 0.04, h * 0.14)
+    return draw
+
+
+def cream_top(colour):
+    """Cream spread over the large cake: a mound on its top with a scalloped edge along the front rim."""
+    def draw(c, w, h, _):
+        m = c.lw
+        base = h * 0.72
+        c.move_to(m, base)
+        c.curve_to(w * 0.1, h * 0.05, w * 0.9, h * 0.05, w - m, base)
+        scallops = 6
+        for k in range(scallops):
+            x0 = w - m - (w - 2 * m) * k / scallops
+            x1 = w - m - (w - 2 * m) * (k + 1) / scallops
+            sag = h * (0.22 if 0 < k < scallops - 1 else 0.12)
+            c.curve_to(x0, base + sag, x1, base + sag, x1, base)
+        c.close_path()
+        paint(c, colour)
+        shine(c, w * 0.36, h * 0.28, w * 0.14, h * 0.08)
     return draw
 
 
@@ -553,33 +597,55 @@ def dustbin_front(c, w, h, _):
     paint(c, rgb("#388e3c"))
 
 
-def trolley_basket(c, w, h, _):
-    """The trolley's wire basket (the scene puts its base below it)."""
-    m = c.lw
-    poly(c, [(w * 0.04, m), (w - m, m), (w * 0.9, h - m), (w * 0.1, h - m)])
-    paint(c, lighter(rgb("#90caf9"), 0.3))
+TROLLEY_BOTTOM = 0.84  # of the back part's height: where the basket ends and the front's chassis takes over
+
+
+def wire_mesh(c, top, bottom, left, right, slant):
+    """Vertical and two horizontal wires of a basket wall between `top` and `bottom`."""
     for k in range(1, 8):
-        c.move_to(w * (0.04 + 0.12 * k), m)
-        c.line_to(w * (0.1 + 0.1 * k), h - m)
+        x = left + (right - left) * k / 8
+        c.move_to(x, top)
+        c.line_to(x + (x - (left + right) / 2) * -slant, bottom)
     for k in (0.35, 0.7):
-        c.move_to(w * 0.04 + w * 0.06 * k, h * k)
-        c.line_to(w - m - w * 0.1 * k, h * k)
+        y = top + (bottom - top) * k
+        c.move_to(left + (right - left) * slant * k / 2, y)
+        c.line_to(right - (right - left) * slant * k / 2, y)
+
+
+def trolley_basket(c, w, h, _):
+    """The back wall and floor of the trolley's wire basket, seen through its front: the goods stand in front
+    of it, the front part (trolley) hides their lower halves and carries the wheels below."""
+    m = c.lw
+    bottom = h * TROLLEY_BOTTOM
+    poly(c, [(w * 0.03, m), (w - m, m), (w * 0.93, bottom), (w * 0.08, bottom)])
+    paint(c, lighter(rgb("#90caf9"), 0.3))
+    wire_mesh(c, m, bottom, w * 0.03, w - m, 0.12)
     stroke_only(c, rgb("#1e88e5"), c.lw * 0.7)
+    c.move_to(w - m, m)  # the handle, at the back where the customer pushes
+    c.line_to(w - m * 2, h * 0.3)
+    stroke_only(c, INK, c.lw * 1.5)
 
 
 def trolley(c, w, h, _):
-    """The trolley's base: a frame on wheels with a handle."""
+    """The front of the trolley: the basket's see-through front wall over the goods' lower halves, the chassis
+    under it and two small wheels below, tucked under the chassis."""
     m = c.lw
-    rrect(c, w * 0.06, m, w * 0.88, h * 0.3, h * 0.12)
-    paint(c, rgb("#1e88e5"))
-    for x in (0.18, 0.82):
-        ellipse(c, w * x, h * 0.68, h * 0.28, h * 0.28)
-        paint(c, rgb("#424242"))
-        ellipse(c, w * x, h * 0.68, h * 0.1, h * 0.1)
-        fill_only(c, rgb("#bdbdbd"))
-    c.move_to(m, m)
-    c.line_to(w * 0.06, h * 0.15)
-    stroke_only(c, INK, c.lw * 1.5)
+    wheel = max(h * 0.13, 3)
+    for x in (0.17, 0.83):
+        ellipse(c, w * x, h - wheel - m * 0.5, wheel, wheel)
+        paint(c, rgb("#424242"), width=c.lw * 0.8)
+    rrect(c, w * 0.06, h * 0.64, w * 0.88, h * 0.22, h * 0.06)
+    paint(c, rgb("#1565c0"))
+    front = [(w * 0.02, m), (w * 0.98, m), (w * 0.94, h * 0.7), (w * 0.06, h * 0.7)]
+    poly(c, front)
+    fill_only(c, lighter(rgb("#90caf9"), 0.2), 0.45)
+    wire_mesh(c, m, h * 0.7, w * 0.02, w * 0.98, 0.06)
+    stroke_only(c, rgb("#1e88e5"), c.lw * 0.7)
+    poly(c, front)
+    stroke_only(c, rgb("#1565c0"), c.lw)
+    c.move_to(w * 0.02, m)  # the top rim
+    c.line_to(w * 0.98, m)
+    stroke_only(c, rgb("#1565c0"), c.lw * 1.6)
 
 
 def till(c, w, h, colour):
@@ -620,22 +686,22 @@ def cloth(colour, stripes):
     return draw
 
 
-def tool(draw):
-    """A tool resting in its holder with its caption over the middle: drawn in the upper part of its box."""
-    def drawn(c, w, h, colour):
-        inset(c, draw, w * 0.2, h * 0.02, w * 0.6, h * 0.42, colour)
-    return drawn
-
-
 def wiper(c, w, h, _):
-    """A floor wiper: a blue head with a handle."""
+    """A floor wiper filling its box: a wooden handle with a red grip, a blue head and a black rubber blade."""
     m = c.lw
-    c.move_to(w * 0.5, h * 0.05)
-    c.line_to(w * 0.5, h * 0.7)
-    stroke_only(c, rgb("#8d6e63"), w * 0.06)
-    rrect(c, w * 0.15, h * 0.68, w * 0.7, h * 0.16, 6)
+    rrect(c, w * 0.46, h * 0.04, w * 0.08, h * 0.62, w * 0.04)  # the handle
+    paint(c, rgb("#c68a52"))
+    rrect(c, w * 0.44, h * 0.03, w * 0.12, h * 0.16, w * 0.05)  # the grip
+    paint(c, rgb("#e53935"))
+    c.move_to(w * 0.5, h * 0.62)  # the brace from the handle to the head
+    c.line_to(w * 0.3, h * 0.7)
+    c.move_to(w * 0.5, h * 0.62)
+    c.line_to(w * 0.7, h * 0.7)
+    stroke_only(c, rgb("#8d6e63"), max(m, w * 0.03))
+    rrect(c, w * 0.08, h * 0.66, w * 0.84, h * 0.14, h * 0.04)  # the head
     paint(c, rgb("#1e88e5"))
-    c.rectangle(w * 0.18, h * 0.84, w * 0.64, h * 0.08 - m)
+    shine(c, w * 0.3, h * 0.7, w * 0.12, h * 0.02)
+    rrect(c, w * 0.1, h * 0.8, w * 0.8, h * 0.1, h * 0.02)  # the blade
     paint(c, rgb("#263238"))
 
 
@@ -858,17 +924,31 @@ def dust(c, w, h, _):
         fill_only(c, rgb("#6d4c41"), 0.8)
 
 
+def bold_lines(draw):
+    """A drawer whose outline stays bold when its sprite is shown much smaller than its box (the market's tools
+    rest at a fifth of their size in their holders)."""
+    def drawn(c, w, h, colour):
+        c.lw = max(c.lw, min(w, h) * 0.035)
+        draw(c, w, h, colour)
+    return drawn
+
+
 def towel(c, w, h, colour):
+    """A towel hanging folded: a fold at the top, two white stripes and a fringe."""
     m = c.lw
-    rrect(c, m, h * 0.1, w - 2 * m, h * 0.8, 8)
-    paint(c, colour if colour else rgb("#4fc3f7"))
-    for k in (0.25, 0.75):
-        c.rectangle(m, h * (0.1 + 0.8 * k) - h * 0.04, w - 2 * m, h * 0.08)
-        fill_only(c, WHITE, 0.8)
-    for k in range(1, 8):
-        c.move_to(w * k / 8, h * 0.9)
-        c.line_to(w * k / 8, h * 0.98)
-    stroke_only(c, darker(colour if colour else rgb("#4fc3f7")), c.lw * 0.6)
+    colour = colour if colour else rgb("#4fc3f7")
+    rrect(c, m, h * 0.1, w - 2 * m, h * 0.8, min(w, h) * 0.06)
+    paint(c, colour)
+    for k in (0.3, 0.72):
+        c.rectangle(m * 1.5, h * (0.1 + 0.8 * k) - h * 0.04, w - 3 * m, h * 0.08)
+        fill_only(c, WHITE, 0.85)
+    rrect(c, m, h * 0.06, w - 2 * m, h * 0.14, min(w, h) * 0.05)  # the fold
+    paint(c, darker(colour, 0.85))
+    shine(c, w * 0.3, h * 0.12, w * 0.16, h * 0.02)
+    for k in range(1, 12):
+        c.move_to(w * k / 12, h * 0.9)
+        c.line_to(w * k / 12, h * 0.98)
+    stroke_only(c, darker(colour), c.lw * 0.6)
 
 
 def bag(c, w, h, _):
@@ -916,28 +996,38 @@ def head(c, w, h, colour):
         fill_only(c, rgb("#ff8a80"), 0.6)
 
 
-def head_with(eyes_too, mouth_too, hair_too=False):
-    """A head with the features its figure has no node of its own for."""
+HEAD_EYE_LINE = 0.43  # of a head's box from its top: where the figures' own eye nodes sit (a little above the middle)
+
+
+def head_with(eyes_too, mouth_too, hair_too=False, girl=False):
+    """A head drawn as the four characters' heads are (frame_pixels.draw_head: ears, big eyes, blush, an open
+    smile), with the features its figure has no node of its own for."""
     def draw(c, w, h, colour):
-        head(c, w, h, colour)
-        if hair_too:
-            inset(c, hair_cap, w * 0.04, 0, w * 0.92, h * 0.42, rgb("#6d4c41"))
-        if eyes_too:
-            inset(c, eyes, w * 0.2, h * 0.36, w * 0.6, h * 0.16)
-        if mouth_too:
-            inset(c, smile, w * 0.36, h * 0.66, w * 0.28, h * 0.14)
+        import frame_pixels  # it builds on this module
+        canvas = frame_pixels.Canvas(int(w), int(h))
+        # The top of the hair (80 s over the face's centre) or of the face (75 s) stays inside the box.
+        s = min(w / 170, (h * HEAD_EYE_LINE - 4) / 85 if hair_too else (h * HEAD_EYE_LINE - 2) / 80)
+        skin = "#%02x%02x%02x" % tuple(round(v * 255) for v in colour)
+        who = {"skin": skin, "hair": "#6d4c41", "style": ("long" if girl else "short") if hair_too else None}
+        cy = h * HEAD_EYE_LINE - 5 * s  # draw_head's eyes are 5 s under the face's centre
+        neck = frame_pixels.rect(w / 2 - 22 * s, cy + 50 * s, 44 * s, h - cy - 50 * s)
+        canvas.shape(neck, frame_pixels.rgb(skin), frame_pixels.INK)
+        frame_pixels.draw_head(canvas, w / 2, cy, s, who, eyes=eyes_too, mouth=mouth_too)
+        c.set_source_surface(canvas.surface, 0, 0)
+        c.paint()
     return draw
 
 
-def eyes(c, w, h, _, y0=0.0):
-    r = min(w * 0.16, h * 0.5)
+def eyes(c, w, h, _):
+    """Two eyes as the characters' heads have them: white with a dark outline and a dark pupil."""
+    rx, ry = min(w * 0.15, h * 0.4), h * 0.44
     for side in (-1, 1):
-        x = w / 2 + side * w * 0.27
-        ellipse(c, x, y0 + h / 2, r, r * 1.1)
-        paint(c, WHITE, width=max(1, c.lw * 0.6))
-        ellipse(c, x + r * 0.15, y0 + h / 2 + r * 0.1, r * 0.55, r * 0.6)
-        fill_only(c, rgb("#3e2723"))
-        ellipse(c, x + r * 0.3, y0 + h / 2 - r * 0.2, r * 0.18, r * 0.18)
+        x = w / 2 + side * w * 0.3
+        ellipse(c, x, h / 2, rx, ry)
+        paint(c, WHITE, width=max(1.5, c.lw * 0.8))
+        ellipse(c, x, h / 2 + ry * 0.08, rx * 0.48, ry * 0.48)
+        fill_only(c, rgb("#2b1a10"))
+        ellipse(c, x + rx * 0.18, h / 2 - ry * 0.18, rx * 0.16, rx * 0.16)
         fill_only(c, WHITE)
 
 
@@ -1029,19 +1119,7 @@ def customer(c, w, h, colour):
     for x in (0.16, 0.72):
         rrect(c, w * x, h * 0.4, w * 0.12, h * 0.32, 6)
         paint(c, colour)
-    c.save()
-    c.translate(w * 0.3, h * 0.04)
-    hw, hh = w * 0.4, h * 0.32
-    head(c, hw, hh, rgb("#ffd7b0"))
-    c.save()
-    c.translate(-hw * 0.05, -hh * 0.06)
-    hair(c, hw * 1.1, hh * 0.45, rgb("#6d4c41"))
-    c.restore()
-    c.translate(hw * 0.15, hh * 0.38)
-    eyes(c, hw * 0.7, hh * 0.2, None)
-    c.translate(hw * 0.15, hh * 0.28)
-    smile(c, hw * 0.4, hh * 0.18, None)
-    c.restore()
+    inset(c, head_with(True, True, True), w * 0.22, 0, w * 0.56, h * 0.42, rgb("#ffd7b0"))
 
 
 # ---- selection, menu and buttons
@@ -1322,6 +1400,24 @@ def kiwi(c, w, h, _):
         fill_only(c, INK)
 
 
+def garland(piece, colours, line, edge, depth):
+    """Small pieces strung along the cake's front curve (the rim of its top, or its foot): the curve runs
+    `edge` pixels below the box's top at the sides and `depth` more in the middle."""
+    def draw(c, w, h, _):
+        half = w / 2 - 6
+        curve = lambda x: edge + depth * math.sqrt(max(0.0, 1 - ((x - w / 2) / half) ** 2))
+        xs = [w / 2 + half * (k / 50 * 2 - 1) for k in range(51)]
+        c.move_to(xs[0], curve(xs[0]))
+        for x in xs[1:]:
+            c.line_to(x, curve(x))
+        stroke_only(c, line, c.lw * 1.2)
+        count, size = 9, min(h * 0.62, w / 9)
+        for k in range(count):
+            x = w / 2 + half * 0.94 * (2 * k / (count - 1) - 1)
+            inset(c, piece(colours[k % len(colours)]), x - size / 2, curve(x) - size / 2, size, size)
+    return draw
+
+
 DECORATIONS = {
     1: [candy(rgb(x)) for x in ("#ff6f91", "#4fc3f7", "#ffd54f", "#81c784", "#ba68c8", "#ff8a65")],
     2: [strawberry, cherry, kiwi, round_fruit(rgb("#fb8c00"), "dots"), berry, round_fruit(rgb("#e53935"))],
@@ -1343,10 +1439,13 @@ DRAWERS = {
     "egg": egg, "chocolate": chocolate, "sugar": sugar, "mixer": mixer,
     "bowl": bowl, "batter": batter, "cake tin": tin, "oven": oven, "bake": bake, "cake": the_cake, "*": layer,
     "hand": hand, "here": pointer,
-    "web": web, "water": water, "bin": dustbin, "trolley": trolley, "till": till, "wiper": wiper,
-    "towel": towel,
+    "web": web, "water": water, "bin": dustbin, "trolley": trolley, "till": till, "wiper": bold_lines(wiper),
+    "towel": bold_lines(towel),
     "cherry": cherry, "mint": mint, "berry": berry, "star": star(rgb("#ffd54f")), "box": box, "tray": tray,
     "counter": counter, "cream": layer, "pad": key_button("123"),
+    # the extra layers of the cake-making plate
+    "flowers": garland(flower, [rgb(x) for x in ("#f06292", "#ffffff", "#9575cd")], rgb("#66bb6a"), 8, 19),
+    "hearts": garland(heart, [rgb(x) for x in ("#e91e63", "#ff80ab")], rgb("#f48fb1"), 10, 11),
     "customer": customer, "bag": bag, "bill": bill, "lock": lock, "dust": dust, "scan": scanner, "buttons": places(4, 10), "key": key_pic,
     "chip": chip_pic,
     "girl": body, "boy": body, "uncle": body, "lady": body, "shop": body, "baker": baker,
@@ -1359,16 +1458,13 @@ DRAWERS = {
     "": None,
 }
 NAMED = {
-    "head": head, "face": head, "head eyes smile hair": head_with(True, True, True),
-    "head eyes smile": head_with(True, True), "head eyes hair": head_with(True, False, True),
-    "head smile hair": head_with(False, True, True), "head eyes": head_with(True, False),
-    "head smile": head_with(False, True), "head hair": head_with(False, False, True), "eyes": eyes, "eyeBalls": eyes, "pupilL": pupil, "pupilR": pupil,
+    "eyes": eyes, "eyeBalls": eyes, "pupilL": pupil, "pupilR": pupil,
     "smile": smile, "mouth": smile, "hair": hair, "girl hair": girl_hair, "hairTop": hair, "arm": limb, "armR": limb, "legL": limb,
     "legR": limb, "apron": apron, "body": body, "wheelA": wheel, "wheelB": wheel, "panelBg": panel,
     "board1": board, "board2": board, "board3": board, "board4": board, "dressup_btn": shop_front(dress_icon),
     "fruit_btn": shop_front(fruit_icon), "cake_btn": shop_front(cup_cake_icon), "cafy_btn": shop_front(cake(
-        rgb("#f8a5c2"))), "cash_btn": shop_front(till), "popUp": list_card, "plate": plate, "cake": cake(rgb("#f8a5c2"), cherry=False), "shelf": plank, "machine": register_body, "lockPart": shackle, "slots": places(4), "wiper": tool(wiper),
-    "towel": tool(towel), "stall": stall, "trali": trolley_basket, "trali3": trolley_basket, "trali5": trolley_basket, "dusrBin1": dustbin_front,
+        rgb("#f8a5c2"))), "cash_btn": shop_front(till), "popUp": list_card, "plate": plate, "cake": cake(rgb("#f8a5c2"), cherry=False), "shelf": plank, "machine": register_body, "lockPart": shackle, "slots": places(4), "wiper": bold_lines(wiper),
+    "towel": bold_lines(towel), "stall": stall, "trali": trolley_basket, "trali3": trolley_basket, "trali5": trolley_basket, "dusrBin1": dustbin_front,
     "btn1": round_button(lambda c, s: None, rgb("#4fc3f7")), " btn2": round_button(lambda c, s: None, rgb("#81c784")),
 }
 
@@ -1389,6 +1485,10 @@ def drawer_for(name, label, size):
     if name.startswith("cake") and label in CAKES or label == "chocolate" and name.startswith("cake"):
         colour = CAKES.get(label if label != "chocolate" else "chocolate cake")
         return cake(rgb(colour))
+    if name.startswith("bigCake") and label in CAKES:
+        return big_cake(rgb(CAKES[label]))
+    if name.startswith("creamLayer") and label in CREAMS:
+        return cream_top(rgb(CREAMS[label]))
     if name.startswith("cream") and label in CREAMS:
         return cream_bag(rgb(CREAMS[label]))
     if name.startswith("order"):
@@ -1401,9 +1501,25 @@ def drawer_for(name, label, size):
         return title_banner(label)
     if name.startswith(("board", "lip")) and size[1] < 40:
         return plank
+    if re.fullmatch(r"fr?\d", name) and DRAWERS.get(label):
+        return goods_in_trolley(DRAWERS[label])
     if label in DRAWERS and DRAWERS[label]:
         return DRAWERS[label]
+    if name.split()[:1] in (["head"], ["face"]) and not label:
+        words = set(name.split()[1:])
+        return head_with("eyes" in words, "smile" in words, "hair" in words, "girl" in words)
     return NAMED.get(name)
+
+
+GOODS_SCALE = 0.66  # of a customer's goods' box
+
+
+def goods_in_trolley(draw):
+    """A customer's goods, drawn smaller at the top of their box: the lowest place the game puts them in the
+    trolley ("fr5", 25 units under the basket's rim) still shows them inside the basket, not under it."""
+    def drawn(c, w, h, colour):
+        inset(c, draw, w * (1 - GOODS_SCALE) / 2, 0, w * GOODS_SCALE, h * GOODS_SCALE, colour)
+    return drawn
 
 
 def order_bubble(label):
@@ -1484,7 +1600,8 @@ GIRL_FACES = {"face3", "face4"}  # the selection board's two girls
 def dress(tree, missing=None, girl=False):
     """Gives every look-only sprite of a scene tree its picture, in place. Heads get the eyes and the smile
     that their figure has no node of its own for."""
-    if missing is None:
+    # What a head lacks is what its own figure (the node holding the head) has no node for.
+    if missing is None or any(child.get("name") in ("head", "face") for child in tree.get("children", [])):
         names = names_in(tree)
         missing = " ".join(part for part, nodes in (("eyes", EYE_PARTS), ("smile", MOUTH_PARTS), ("hair", HAIR_PARTS))
                            if not names & nodes)
@@ -1493,8 +1610,8 @@ def dress(tree, missing=None, girl=False):
     if tree.get("kind") == "sprite" and look and not tree.get("image") and look.get("shape") != "none" \
             and "size" in tree:
         name = tree["name"]
-        if name in ("face", "head") and missing:
-            name = "head " + missing
+        if name in ("face", "head"):
+            name = " ".join(["head", missing, "girl" if girl else ""]).strip()
         if name == "hair" and girl:
             name = "girl hair"
         rel = picture(name, look.get("label", ""), tree["size"], look.get("color", "#cccccc"))
@@ -1594,6 +1711,65 @@ BUTTONS = [  # file, size, colour, symbol
 def buttons():
     for rel, size, colour, symbol in BUTTONS:
         save(rel, round_button(symbol, rgb(colour)), size, size)
+
+
+# ---- particle images: white art on clear, tinted by each particle's colour as it lives
+
+def glow(c, cx, cy, r, alpha=1.0):
+    """A soft dot: full in the middle, fading to nothing at radius r."""
+    g = cairo.RadialGradient(cx, cy, 0, cx, cy, r)
+    for at, a in ((0, 1), (0.35, 0.75), (0.7, 0.25), (1, 0)):
+        g.add_color_stop_rgba(at, 1, 1, 1, a * alpha)
+    c.set_source(g)
+    c.arc(cx, cy, r, 0, 2 * math.pi)
+    c.fill()
+
+
+def soft_dot(c, w, h, _):
+    glow(c, w / 2, h / 2, min(w, h) / 2)
+
+
+def star_spark(c, w, h, _):
+    """A five-pointed star in a faint halo (sparkles, fireworks)."""
+    r = min(w, h) / 2
+    glow(c, w / 2, h / 2, r, 0.45)
+    star_path(c, w / 2, h / 2 + r * 0.06, r * 0.8, r * 0.34)
+    fill_only(c, WHITE)
+
+
+def twinkle(c, w, h, _):
+    """A four-pointed twinkle with a bright core (the glint of a clean spot)."""
+    r = min(w, h) / 2
+    glow(c, w / 2, h / 2, r * 0.7, 0.6)
+    pts = []
+    for i in range(8):
+        k = r * (0.95 if i % 2 == 0 else 0.18)
+        a = i * math.pi / 4
+        pts.append((w / 2 + k * math.cos(a), h / 2 + k * math.sin(a)))
+    poly(c, pts)
+    fill_only(c, WHITE)
+
+
+def bubble_ring(c, w, h, _):
+    """A soap bubble: clear inside, a bright rim and a shine."""
+    r = min(w, h) / 2 - 1
+    g = cairo.RadialGradient(w / 2, h / 2, 0, w / 2, h / 2, r)
+    for at, a in ((0, 0.12), (0.7, 0.25), (0.9, 0.9), (1, 0)):
+        g.add_color_stop_rgba(at, 1, 1, 1, a)
+    c.set_source(g)
+    c.arc(w / 2, h / 2, r, 0, 2 * math.pi)
+    c.fill()
+    ellipse(c, w * 0.36, h * 0.34, r * 0.22, r * 0.14)
+    fill_only(c, WHITE, 0.95)
+
+
+PARTICLE_IMAGES = {"particles/soft.png": soft_dot, "particles/star.png": star_spark,
+                   "particles/twinkle.png": twinkle, "particles/bubble.png": bubble_ring}
+
+
+def particle_images(size=32):
+    for rel, drawer in PARTICLE_IMAGES.items():
+        save(rel, drawer, size, size)
 
 
 def photo_border(c, w, h, _, band=26):

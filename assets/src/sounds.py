@@ -5,20 +5,22 @@ The game names its sounds as string literals ("sounds/shopping/item-put-in-bin.m
 parentheses) under app/ base/ scenes/ promo/ bridge/. Each is written under the name the code uses, in the
 format its name says (".mp3" as MP3, ".wav" as WAV), mono, 44.1 kHz:
 
-    voice lines   (VOICE_LINES below)          spoken by espeak-ng in a bright child's voice
+    voice lines   (VOICE_LINES below)          spoken by flite, each speaker in its own voice (VOICES)
     effects       (EFFECTS below)              synthesized by sox: a pop, a splash, a till's ring, ...
     music         ("bg.*")                     a short pentatonic tune that loops without a click
 
-Levels: voices peak at -1 dBFS, effects at -6 dBFS (a short pop is loud for its peak), and the music's
-loudness (RMS) sits MUSIC_UNDER_VOICE dB under the voices' average, so that it carries them instead of
-masking them.
+Levels: voices peak at VOICE_PEAK dBFS, effects at EFFECT_PEAK (under the voices: a short pop is loud for
+its peak), and the music's loudness (RMS) sits MUSIC_UNDER_VOICE dB under the voices' average, so that it
+carries them instead of masking them. The headroom leaves room for several sounds at once.
 
-Needs espeak-ng, sox and lame (assets/src/README). Run from anywhere:
-    python3 assets/src/sounds.py [--check]
+Needs flite, sox and lame (assets/src/README). Run from anywhere:
+    python3 assets/src/sounds.py [--check | --lines]
   --check  writes nothing; lists the named sounds without a file or a table entry and exits 1 if any
+  --lines  writes nothing; prints each voice line as its file (under assets/), speaker and sentence, tab-separated
 Output is deterministic (same tables and tools, same bytes).
 """
 
+import json
 import os
 import re
 import subprocess
@@ -27,23 +29,38 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ASSETS = os.path.join(ROOT, "assets")
-CODE_DIRS = ["app", "base", "scenes", "promo", "bridge"]
-# The app's search paths (app/AppDelegate.cpp), after the assets root itself.
-SEARCH_PATHS = ["", "Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"]
-SOUND_EXTENSIONS = (".mp3", ".wav", ".ogg")
+with open(os.path.join(ASSETS, "manifest.json"), encoding="utf-8") as manifest_file:
+    MANIFEST = json.load(manifest_file)
+CODE_DIRS = MANIFEST["codeDirs"]
+# The game's search paths, after the assets root itself.
+SEARCH_PATHS = [""] + MANIFEST["searchPaths"]
+SOUND_EXTENSIONS = tuple(MANIFEST["soundExtensions"])
 
 # Names the code builds at run time: "prefix" + std::to_string(VAR) + ".ext", with the values VAR takes.
 BUILT_NAMES = {
-    "talkNumber": range(4),  # rand() % 4 in the dress-up talk loop
+    "talkNumber": range(4),  # the dress-up talk loop draws 0 to 3
 }
 
 RATE = 44100
 MP3_KBPS = {"voice": 48, "effect": 48, "music": 64}
 MUSIC_UNDER_VOICE = 10  # dB
-# A girl's and a boy's voice: espeak-ng voice variant, pitch (0-99) and words a minute.
-VOICES = {"girl": ("en-us+f4", 78, 150), "boy": ("en-us+m3", 88, 150)}
+VOICE_PEAK = -6  # dBFS
+EFFECT_PEAK = -8  # dBFS
+# Each speaker's flite voice and the settings flite speaks it with. The pitch is raised inside the synthesizer
+# (int_f0_target_mean, Hz): raised afterwards the spectrum no longer matches the pitch and the words blur.
+# "girl" and "boy" are the first girl and boy and every child without a voice of their own; each playable
+# character has their own voice for the lines only they speak. rms keeps its own pitch (flite ignores the
+# target for it), a grown man's.
+VOICES = {
+    "girl": ("slt", {"int_f0_target_mean": 300}),
+    "girl2": ("slt", {"int_f0_target_mean": 260, "int_f0_target_stddev": 40, "duration_stretch": 0.9}),
+    "boy": ("awb", {"int_f0_target_mean": 240}),
+    "boy2": ("awb", {"int_f0_target_mean": 210, "int_f0_target_stddev": 35, "duration_stretch": 0.95}),
+    "adult": ("rms", {}),
+}
 
-# ---- the one table of voice lines: file name -> (speaker, sentence)
+# ---- the one table of voice lines: file name -> (speaker, sentence). A line only one character speaks (a
+# dress-up variant's own lines) has that character's voice: girl2 is the second girl, boy2 the second boy.
 VOICE_LINES = {
     "welcome.mp3": ("girl", "Welcome to Market Day!"),
     "dress-up/speaking/start.mp3": ("girl", "Let's get dressed up!"),
@@ -53,11 +70,11 @@ VOICE_LINES = {
     "dress-up/speaking/3.mp3": ("girl", "You look great!"),
     "sounds/dressUp/speaking/Girl-Expressions/1.mp3": ("girl", "I love this dress!"),
     "sounds/dressUp/speaking/Girl-Expressions/2.mp3": ("girl", "So pretty!"),
-    "sounds/dressUp/speaking/Boy-Expressions/1.mp3": ("boy", "Cool shirt!"),
+    "sounds/dressUp/speaking/Boy-Expressions/1.mp3": ("boy2", "Cool shirt!"),
     "sounds/dressUp/speaking/Boy-Expressions/2.mp3": ("boy", "I like it!"),
-    "sounds/dressUp/speaking/Boy-Expressions/3.mp3": ("boy", "Looking good!"),
-    "sounds/dressUp2/speaking/1.mp3": ("girl", "What a lovely dress!"),
-    "sounds/dressUp2/speaking/2.mp3": ("girl", "Nice hat!"),
+    "sounds/dressUp/speaking/Boy-Expressions/3.mp3": ("boy2", "Looking good!"),
+    "sounds/dressUp2/speaking/1.mp3": ("girl2", "What a lovely dress!"),
+    "sounds/dressUp2/speaking/2.mp3": ("girl2", "Nice hat!"),
     "sounds/dressUp3/speaking/1.mp3": ("boy", "Great shirt!"),
     "sounds/dressUp3/speaking/2.mp3": ("boy", "Nice cap!"),
     "sounds/expressions/1.mp3": ("girl", "Wow!"),
@@ -103,7 +120,7 @@ VOICE_LINES = {
     "sounds/pzzle/speaking/strawbery-cake-making.mp3": ("girl", "A strawberry cake, please!"),
     "sounds/pzzle/speaking/when-3rd-boy-character-come.mp3": ("boy", "Can I have a cake too?"),
     "sounds/puzzle/speaking/when-girl-pick-box.mp3": ("girl", "Thank you!"),
-    "sounds/puzzle/speaking/when-uncle-pick-cake-box.mp3": ("boy", "Thank you very much!"),
+    "sounds/puzzle/speaking/when-uncle-pick-cake-box.mp3": ("adult", "Thank you very much!"),
     "sounds/payment/speaking/cashing-machine-cleaning-done.mp3": ("girl", "The till is clean!"),
     "sounds/payment/speaking/ri8-key-finding.mp3": ("girl", "Find the right key!"),
     "sounds/payment/speaking/buttons-positioning.mp3": ("girl", "Put the buttons in their places!"),
@@ -251,17 +268,20 @@ def sox_synth(out, seconds, generators, effects, extra=()):
 
 def make_voice(entry, out, work):
     speaker, sentence = entry
-    voice, pitch, speed = VOICES[speaker]
+    voice, settings = VOICES[speaker]
     raw = os.path.join(work, "speech.wav")
-    run(["espeak-ng", "-v", voice, "-p", str(pitch), "-s", str(speed), "-w", raw, sentence])
-    # Faded out at its end, trimmed of its leading silence, resampled, peaking at -1 dBFS.
-    run(["sox", raw, "-r", str(RATE), "-b", "16", "-c", "1", out, "fade", "q", "0", "0", "0.03", "silence", "1",
-         "0.01", "0.5%", "pad", "0", "0.05", "gain", "-n", "-1"])
+    setf = [a for key, value in sorted(settings.items()) for a in ("--setf", "%s=%s" % (key, value))]
+    run(["flite", "-voice", voice] + setf + ["-t", sentence, "-o", raw])
+    # Trimmed of its silence at both ends (so a line is as long as its words), faded out, resampled, mastered.
+    trim = ["silence", "1", "0.01", "0.1%"]
+    fade_out = ["fade", "q", "0.03"]  # on the reversed sound: a fade in there
+    run(["sox", raw, "-r", str(RATE), "-b", "16", "-c", "1", out] + trim + ["reverse"] + trim + fade_out
+        + ["reverse", "pad", "0", "0.05", "gain", "-n", str(VOICE_PEAK)])
 
 
 def make_effect(entry, out, work):
     seconds, generators, effects = entry
-    sox_synth(out, seconds, generators, effects, ["gain", "-n", "-6"])
+    sox_synth(out, seconds, generators, effects, ["gain", "-n", str(EFFECT_PEAK)])
 
 
 def make_music(_, out, work):
@@ -316,7 +336,17 @@ def write_sound(name, kind, entry, work):
     return path
 
 
+def print_lines():
+    """Each voice line's file under assets/, its speaker and its sentence: what a listener (or a recogniser)
+    should hear."""
+    for name, (speaker, sentence) in VOICE_LINES.items():
+        print("\t".join((os.path.relpath(target_of(name), ASSETS), speaker, sentence)))
+    return 0
+
+
 def main(argv):
+    if "--lines" in argv:
+        return print_lines()
     names, unknown = named_sounds()
     for u in unknown:
         print("sounds.py: a name is built from a value this script does not know (add it to BUILT_NAMES): " + u,

@@ -1,5 +1,6 @@
 // Drawing of the scene graph with SDL2: a draw list built from the running scene each frame, sprites as
-// (possibly transformed) texture copies, placeholders as labelled shapes, particles as small squares.
+// (possibly transformed) texture copies, placeholders as labelled shapes, particles as tinted copies of their
+// system's image (small squares without one).
 #include "engine/draw/render.h"
 
 #include <SDL.h>
@@ -31,8 +32,9 @@ namespace {
 using namespace primitives;
 
 const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr int kFontPixels = 18;       // label text height before it is fitted into its box
-constexpr unsigned kSweepDraws = 60;  // textures unused for this many frames are given back
+constexpr int kFontPixels = 18;          // label text height before it is fitted into its box
+constexpr unsigned kSweepDraws = 60;     // textures unused for this many frames are given back
+constexpr float kParticleFadeIn = 0.1f;  // of a particle's life: it swells in rather than popping up
 // Pixels of images decoded ahead in one frame (at least one image), a few milliseconds of decoding: the first
 // half of a half-second fade holds about seven frames, 1.8 million pixels.
 constexpr long kAheadPixelsPerFrame = 1 << 18;
@@ -282,12 +284,22 @@ bool SdlRenderer::sizedEllipse(const Affine& m, Rect local, Color3 fill, Color3 
   return true;
 }
 
+// A particle fades in over the first tenth of its life and out over the rest, as its colour runs from start
+// to end; with an image it is that image tinted, else a square.
 void SdlRenderer::drawParticles(const DrawItem& item) {
   const auto& system = static_cast<const ParticleSystem&>(*item.node);
+  CachedTexture* image = system.texture() ? textureOf(system.texture()) : nullptr;
   for (const ParticleSystem::Particle& p : system.particles()) {
-    const float life = p.life > 0 ? std::clamp(1 - p.age / p.life, 0.0f, 1.0f) : 0;
-    const Uint8 a = static_cast<Uint8>(item.alpha * life);
-    if (a == 0) continue;
+    const float k = p.life > 0 ? std::clamp(p.age / p.life, 0.0f, 1.0f) : 1;
+    const float fade = std::min(k / kParticleFadeIn, 1.0f) * (1 - k);
+    const Uint8 a = static_cast<Uint8>(item.alpha * fade);
+    if (a == 0 || p.size <= 0) continue;
+    if (image) {
+      const Rect box(p.pos.x - p.size / 2, p.pos.y - p.size / 2, p.size, p.size);
+      copy(target_, designToPixels_, box, image->texture, SDL_Rect{0, 0, image->w, image->h},
+           rgba(p.color, a), false);
+      continue;
+    }
     const Vec2 c = designToPixels_.apply(p.pos);
     const float half = std::max(p.size * pixelsPerUnit_ / 2, 0.5f);
     SDL_FRect r{c.x - half, c.y - half, 2 * half, 2 * half};

@@ -50,6 +50,7 @@ constexpr FloatField kFloatFields[] = {
     {"speed", &ParticleSystem::Config::speed, -10000, 10000},
     {"spread", &ParticleSystem::Config::spread, 0, 360},
     {"size", &ParticleSystem::Config::size, 0, 1000},
+    {"endSize", &ParticleSystem::Config::endSize, -1, 1000},
     {"angle", &ParticleSystem::Config::angle, -3600, 3600},
     {"gravity", &ParticleSystem::Config::gravity, -100000, 100000},
 };
@@ -67,6 +68,7 @@ ParticleSystem::Config readConfig(const std::string& file) {
   }
   parseColor(json_string_value(json_object_get(doc, "startColor")), &config.start);
   parseColor(json_string_value(json_object_get(doc, "endColor")), &config.end);
+  if (const char* texture = json_string_value(json_object_get(doc, "texture"))) config.texture = texture;
   json_t* max = json_object_get(doc, "maxParticles");
   if (json_is_integer(max))
     config.maxParticles =
@@ -94,16 +96,27 @@ std::vector<Node*>& systems() {
 
 ParticleSystem::ParticleSystem() { systems().push_back(this); }
 
-ParticleSystem::~ParticleSystem() { forgetParticleSystem(this); }
+ParticleSystem::~ParticleSystem() {
+  forgetParticleSystem(this);
+  if (texture_) texture_->release();
+}
 
 ParticleSystem* ParticleSystem::create(const std::string& file) {
   ParticleSystem* system = createNode<ParticleSystem>();
   system->file_ = file;
   system->seed_ = seedOf(file);
   system->setAnchorPoint(Vec2(0.5f, 0.5f));
-  if (!file.empty()) system->config_ = readConfig(file);
+  if (!file.empty()) system->setConfig(readConfig(file));
   system->resetSystem();
   return system;
+}
+
+void ParticleSystem::setConfig(const Config& c) {
+  config_ = c;
+  Texture* texture = c.texture.empty() ? nullptr : TextureCache::instance().addImage(c.texture);
+  if (texture) texture->retain();  // the cache is emptied when the next scene is built
+  if (texture_) texture_->release();
+  texture_ = texture;
 }
 
 void ParticleSystem::resetSystem() {
@@ -132,7 +145,8 @@ void ParticleSystem::emitOne() {
   p.vel = Vec2(std::cos(radians) * speed, std::sin(radians) * speed);
   p.life = config_.life * (0.8f + 0.4f * random01());
   p.age = 0;
-  p.size = config_.size * scale;
+  p.size = p.startSize = config_.size * scale;
+  p.endSize = (config_.endSize < 0 ? config_.size : config_.endSize) * scale;
   p.color = config_.start;
   particles_.push_back(p);
 }
@@ -144,6 +158,7 @@ void ParticleSystem::update(double dt) {
     p.vel.y -= config_.gravity * t;
     p.pos += p.vel * t;
     const float k = std::min(p.age / p.life, 1.0f);
+    p.size = p.startSize + (p.endSize - p.startSize) * k;
     p.color = Color3{mix(config_.start.r, config_.end.r, k), mix(config_.start.g, config_.end.g, k),
                      mix(config_.start.b, config_.end.b, k)};
   }

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -21,12 +22,11 @@
 namespace eng {
 namespace {
 
-constexpr size_t kMaxBodyBytes = 32u << 20;   // a reply larger than this is refused, not buffered
 constexpr long kStallSeconds = 30;            // a transfer with no progress for this long is given up
 constexpr float kDefaultConnectSeconds = 30;  // for a time-out that is not a positive number
 constexpr float kMaxConnectSeconds = 600;
-constexpr float kMaxTimeLimit = 600;
 const char* const kTimeLimitVariable = "MARKETDAY_HTTP_TIME_LIMIT";
+constexpr float kShortestTimeLimit = 0.001f;  // curl counts in milliseconds
 
 struct Flags {
   std::atomic<bool> finished{false};
@@ -48,22 +48,31 @@ Workers& workers() {
   return *w;
 }
 
-std::atomic<float> timeLimit{0};  // 0 until the setting is first read
-
-float validLimit(float seconds) {
-  return seconds > 0 ? std::fmin(seconds, kMaxTimeLimit) : kDefaultHttpTimeLimit;
-}
+std::atomic<float> timeLimit{0};  // 0 until the setting is read
 
 float limitFromEnvironment() {
   const char* text = std::getenv(kTimeLimitVariable);
   if (!text || !*text) return kDefaultHttpTimeLimit;
   char* end = nullptr;
-  const float seconds = std::strtof(text, &end);
-  if (*end == '\0' && seconds > 0 && std::isfinite(seconds)) return std::fmin(seconds, kMaxTimeLimit);
-  log("http: %s=\"%s\" is not a positive number of seconds; requests are limited to %g s", kTimeLimitVariable,
-      text, static_cast<double>(kDefaultHttpTimeLimit));
+  const double seconds = std::strtod(text, &end);  // a double: "1e40" is a number, only too large
+  const bool number = *end == '\0' && !std::isnan(seconds);
+  if (number && seconds > kMaxHttpTimeLimit) {
+    log("http: %s=\"%s\" is too large: seconds above 0 and up to %g are accepted; requests are limited to %g "
+        "s",
+        kTimeLimitVariable, text, static_cast<double>(kMaxHttpTimeLimit),
+        static_cast<double>(kMaxHttpTimeLimit));
+    return kMaxHttpTimeLimit;
+  }
+  if (number && seconds > 0) return std::max(static_cast<float>(seconds), kShortestTimeLimit);
+  log("http: %s=\"%s\" is not a positive number of seconds (above 0 and up to %g are accepted); requests are "
+      "limited to %g s",
+      kTimeLimitVariable, text, static_cast<double>(kMaxHttpTimeLimit),
+      static_cast<double>(kDefaultHttpTimeLimit));
   return kDefaultHttpTimeLimit;
 }
+
+// Whole milliseconds for curl, at least 1: a shorter limit must not read as 0, which is none at all.
+long milliseconds(float seconds) { return std::max(1L, static_cast<long>(std::ceil(seconds * 1000))); }
 
 // Curl's progress call-back: a non-zero answer ends the transfer.
 int cutWhenAbandoned(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -76,16 +85,26 @@ void deliver(std::function<void(const HttpResponse&)> done, HttpResponse respons
   });
 }
 
+struct Body {
+  std::string text;
+  size_t limit;
+  bool tooLarge = false;
+};
+
+// Stops at the limit: nothing past it is read, and curl fails with a write error.
 size_t collect(char* data, size_t size, size_t count, void* user) {
-  auto* body = static_cast<std::string*>(user);
+  auto* body = static_cast<Body*>(user);
   const size_t n = size * count;
-  if (body->size() + n > kMaxBodyBytes) return 0;  // makes curl fail with a write error
-  body->append(data, n);
+  if (n > body->limit - body->text.size()) {
+    body->tooLarge = true;
+    return 0;
+  }
+  body->text.append(data, n);
   return n;
 }
 
 HttpResponse fetch(const std::string& url, const std::string& tag, float connectSeconds, float limitSeconds,
-                   Flags* flags) {
+                   size_t maxBodyBytes, Flags* flags) {
   HttpResponse response;
   response.tag = tag;
   CURL* curl = curl_easy_init();
@@ -97,22 +116,26 @@ HttpResponse fetch(const std::string& url, const std::string& tag, float connect
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");  // the address may come from outside
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectSeconds * 1000));
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(connectSeconds));
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limitSeconds * 1000));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, milliseconds(limitSeconds));
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, cutWhenAbandoned);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, flags);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  Body body{std::string(), maxBodyBytes};
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
   CURLcode rc = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   response.succeeded = rc == CURLE_OK;
-  if (!response.succeeded) {
+  if (response.succeeded) {
+    response.body.swap(body.text);
+  } else if (body.tooLarge) {
+    response.error = "the reply is larger than " + std::to_string(maxBodyBytes) + " bytes";
+  } else {
     response.error = error[0] ? error : curl_easy_strerror(rc);
-    response.body.clear();
   }
   curl_easy_cleanup(curl);
   return response;
@@ -132,7 +155,7 @@ void reapFinished(Workers& w) {
 }  // namespace
 
 void httpGet(const std::string& url, const std::string& tag, float connectTimeoutSeconds,
-             std::function<void(const HttpResponse&)> done) {
+             std::function<void(const HttpResponse&)> done, size_t maxBodyBytes) {
   Event e{};
   e.kind = Ev::Http;
   e.a = url;
@@ -154,14 +177,15 @@ void httpGet(const std::string& url, const std::string& tag, float connectTimeou
   Workers& w = workers();
   std::lock_guard<std::mutex> lock(w.mutex);
   reapFinished(w);
-  w.running.push_back({std::thread([url, tag, connect, limit, done = std::move(done), flags]() mutable {
-                         HttpResponse response = fetch(url, tag, connect, limit, flags.get());
-                         // Under the lock, so that nothing is delivered once httpAbandon has returned.
-                         std::lock_guard<std::mutex> gate(workers().mutex);
-                         if (!flags->abandoned.load()) deliver(std::move(done), std::move(response));
-                         flags->finished.store(true);
-                       }),
-                       flags});
+  w.running.push_back(
+      {std::thread([url, tag, connect, limit, maxBodyBytes, done = std::move(done), flags]() mutable {
+         HttpResponse response = fetch(url, tag, connect, limit, maxBodyBytes, flags.get());
+         // Under the lock, so that nothing is delivered once httpAbandon has returned.
+         std::lock_guard<std::mutex> gate(workers().mutex);
+         if (!flags->abandoned.load()) deliver(std::move(done), std::move(response));
+         flags->finished.store(true);
+       }),
+       flags});
 }
 
 float httpTimeLimit() {
@@ -172,7 +196,9 @@ float httpTimeLimit() {
   return timeLimit.load();
 }
 
-void setHttpTimeLimit(float seconds) { timeLimit.store(validLimit(seconds)); }
+void setHttpTimeLimit(float seconds) {
+  timeLimit.store(seconds > 0 ? std::fmin(seconds, kMaxHttpTimeLimit) : 0);
+}
 
 void httpWaitIdle() {
   std::list<Worker> joining;

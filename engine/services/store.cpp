@@ -1,21 +1,25 @@
 // The key-value store: a cache in memory for reads, and SQLite (WAL, synchronous=FULL: a power loss loses no
 // commit either) underneath, where every write is committed before it returns: a killed process loses
-// nothing already written. A write another process's lock keeps out waits a fraction of a frame at most and
-// is held in memory; every later write (and closing) tries the held ones again.
+// nothing already written. A write another process's lock keeps out (a lock met at launch too) waits a
+// fraction of a frame at most and is held in memory; every later write (and closing) tries the held ones
+// again.
 //
 // One mutex guards the cache and the connection. Log lines and the observed write (Ev::Store) go out only
 // after the mutex is let go, because observers may read the store from another thread while the emitting
 // thread waits for the observer lock.
 #include "engine/services/store.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +45,9 @@ constexpr int kOpenWaitMs = 1000;        // launching may wait a moment for anot
 constexpr int kWriteWaitMs = 5;          // the main thread of a 30 fps game writes: a fraction of a frame
 constexpr int kCloseWaitMs = 250;        // the last try for writes held in memory
 constexpr long long kHeaderBytes = 100;  // a shorter file holds no database
+constexpr int kMaxAside = 1000;          // "<file>.broken-1" ... "<file>.broken-999"
+// The names SQLite opens beside the store (its rollback journal too, when it looks for a hot one).
+const char* const kOpenedNames[] = {"", "-wal", "-shm", "-journal"};
 const char* const kUpsert =
     "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value;";
@@ -83,7 +90,105 @@ std::string normalType(const unsigned char* type) {
 }
 
 bool inUseElsewhere(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
-bool damaged(int code) { return code == SQLITE_NOTADB || code == SQLITE_CORRUPT; }
+
+// Conditions that pass (another process's lock, a read-only or full disk, I/O, memory): the file is kept.
+// Anything else SQLite reports (not a database, corrupt, a header it does not support, a table not ours)
+// means the file is not a store it can use.
+bool passing(int code) {
+  switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+    case SQLITE_PERM:
+    case SQLITE_PROTOCOL:
+    case SQLITE_INTERRUPT:
+    case SQLITE_NOLFS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool writable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// There, but neither a regular file nor a folder (a FIFO, a socket, a device): opening or reading it could
+// block for ever. A folder fails to open at once and is left to SQLite.
+bool notAFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool syncPath(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Makes the names in a folder durable (a new link, a rename).
+void syncFolder(const std::string& path) { syncPath(folderOf(path), O_RDONLY | O_DIRECTORY); }
+
+bool readAll(const std::string& path, std::string* out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  char buffer[16384];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) out->append(buffer, static_cast<size_t>(n));
+  ::close(fd);
+  return n == 0;
+}
+
+// For a folder without hard links: a durable copy under a name that did not exist.
+bool copyFile(const std::string& from, const std::string& to) {
+  std::string bytes;
+  if (!readAll(from, &bytes)) return false;
+  const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) ::unlink(to.c_str());
+  return ok;
+}
+
+// A second name for a file (a hard link, else a copy); nothing to do when there is no such file or the name
+// is taken already (by the same file, kept at an earlier launch).
+bool secondName(const std::string& from, const std::string& to) {
+  if (!exists(from) || exists(to)) return true;
+  return ::link(from.c_str(), to.c_str()) == 0 || copyFile(from, to);
+}
+
+// The same file under two names, or two files with the same bytes.
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0 || !S_ISREG(sa.st_mode) ||
+      !S_ISREG(sb.st_mode))
+    return false;
+  if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+  if (sa.st_size != sb.st_size) return false;
+  std::string ta, tb;
+  return readAll(a, &ta) && readAll(b, &tb) && ta == tb;
+}
+
+std::string asideName(const std::string& path, int n) { return path + ".broken-" + std::to_string(n); }
+
+void removeStore(const std::string& path) {
+  for (const char* suffix : kOpenedNames) ::unlink((path + suffix).c_str());
+}
 
 // Size of a file, or -1 when there is none.
 long long fileSize(const std::string& path) {
@@ -126,6 +231,22 @@ bool readRows(sqlite3* db, Values* out) {
                                                   value ? reinterpret_cast<const char*>(value) : ""};
   }
   sqlite3_finalize(rows);
+  return rc == SQLITE_DONE;
+}
+
+// Upserts every row through `upsert`; false at the first that fails.
+bool writeRows(sqlite3_stmt* upsert, const Values& rows) {
+  int rc = SQLITE_DONE;
+  for (auto it = rows.begin(); it != rows.end() && rc == SQLITE_DONE; ++it) {
+    const std::string& key = it->first;
+    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(upsert, 2, it->second.type.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(upsert, 3, it->second.text.data(), static_cast<int>(it->second.text.size()),
+                      SQLITE_TRANSIENT);
+    rc = sqlite3_step(upsert);
+    sqlite3_reset(upsert);
+    sqlite3_clear_bindings(upsert);
+  }
   return rc == SQLITE_DONE;
 }
 
@@ -183,19 +304,23 @@ struct Store::Impl {
   Values values;
   Values held;           // written to memory, not yet committed
   bool holding = false;  // a line has said that writes are held
-  std::string error;     // text of the last SQLite failure
+  bool ready = false;  // db has read the file and takes writes (not while another process locks it at launch)
+  std::string error;   // text of the last SQLite failure
   int errorCode = SQLITE_OK;
+  int extendedCode = SQLITE_OK;
 
   void closeDb() {
     if (upsert) sqlite3_finalize(upsert);
     if (db) sqlite3_close_v2(db);
     upsert = nullptr;
     db = nullptr;
+    ready = false;
   }
 
   bool fail() {
     error = db ? sqlite3_errmsg(db) : "out of memory";
-    errorCode = db ? (sqlite3_extended_errcode(db) & 0xff) : SQLITE_NOMEM;
+    extendedCode = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+    errorCode = extendedCode & 0xff;
     return false;
   }
 
@@ -206,7 +331,7 @@ struct Store::Impl {
     const std::string first = firstRow(db, "PRAGMA integrity_check;", &code);
     if (code != SQLITE_ROW) {
       error = first;
-      errorCode = code;
+      errorCode = extendedCode = code;
       return false;
     }
     if (first == "ok") return true;
@@ -216,7 +341,7 @@ struct Store::Impl {
       return true;
     }
     error = "damaged: " + first;
-    errorCode = SQLITE_CORRUPT;
+    errorCode = extendedCode = SQLITE_CORRUPT;
     return false;
   }
 
@@ -225,39 +350,114 @@ struct Store::Impl {
     file = path;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) return fail();
     sqlite3_busy_timeout(db, kOpenWaitMs);
-    if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
-    if (!checked(notes)) return false;
-    Values loaded;
-    if (!readRows(db, &loaded) || sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr) != SQLITE_OK)
-      return fail();
+    if (!load(notes)) return false;
     sqlite3_busy_timeout(db, kWriteWaitMs);
-    values.swap(loaded);
     return true;
   }
 
-  // Renames path (and its WAL files) to path.broken-N with the first free N; "" when that fails.
-  static std::string moveAside(const std::string& path) {
-    for (int n = 1; n < 1000; ++n) {
-      std::string aside = path + ".broken-" + std::to_string(n);
-      if (fileSize(aside) >= 0) continue;
-      if (std::rename(path.c_str(), aside.c_str()) != 0) return std::string();
-      for (const char* suffix : {"-wal", "-shm"})
-        std::rename((path + suffix).c_str(), (aside + suffix).c_str());
-      return aside;
+  // Schema, check and keys of the open connection: the file's keys take the place of those in memory, with
+  // the writes held since on top.
+  bool load(std::vector<std::string>* notes) {
+    if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    if (!checked(notes)) return false;
+    // A read-only file, or a header whose write version SQLite does not know: it reads, but takes no write.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+      error = "it opens read-only";
+      errorCode = extendedCode = SQLITE_READONLY;
+      return false;
     }
+    Values loaded;
+    if (!readRows(db, &loaded) || sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr) != SQLITE_OK)
+      return fail();
+    for (const auto& [key, value] : held) loaded[key] = value;
+    values.swap(loaded);
+    ready = true;
+    return true;
+  }
+
+  // Read-only is a passing condition only when the file or its folder is: on a file and folder we may write,
+  // it comes from the header (a write version from the future).
+  bool damaged(const std::string& path) const {
+    if (!passing(errorCode)) return true;
+    return extendedCode == SQLITE_READONLY && writable(path) && writable(folderOf(path));
+  }
+
+  // The aside name that is still the store itself: a recovery that was cut short (a kill) before the fresh
+  // store took its place. "" when there is none.
+  static std::string cutShort(const std::string& path) {
+    for (int n = 1; n < kMaxAside && exists(asideName(path, n)); ++n)
+      if (sameFile(path, asideName(path, n))) return asideName(path, n);
     return std::string();
   }
 
-  // Only a file SQLite calls damaged is moved aside, with the keys that could still be read carried over.
-  bool replaceDamaged(const std::string& path, std::vector<std::string>* notes) {
-    Values readable;
-    if (db) readRows(db, &readable);
+  // Gives the damaged file (and its WAL) its aside name: the first free one, or the one a recovery cut short
+  // gave it. "" when that fails.
+  static std::string keepAside(const std::string& path, std::string aside) {
+    for (int n = 1; aside.empty() && n < kMaxAside; ++n)
+      if (!exists(asideName(path, n))) aside = asideName(path, n);
+    if (aside.empty() || !secondName(path, aside) || !secondName(path + "-wal", aside + "-wal"))
+      return std::string();
+    syncFolder(path);
+    return aside;
+  }
+
+  // A complete store of `keys` at `fresh`, closed (its WAL folded into it) and written through.
+  bool buildFresh(const std::string& fresh, const Values& keys) {
+    removeStore(fresh);
+    sqlite3* out = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_open_v2(fresh.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+                  SQLITE_OK &&
+              sqlite3_exec(out, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(out, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(out, kUpsert, -1, &stmt, nullptr) == SQLITE_OK && writeRows(stmt, keys) &&
+              sqlite3_exec(out, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    error = out ? sqlite3_errmsg(out) : "out of memory";
+    sqlite3_finalize(stmt);
+    ok = sqlite3_close(out) == SQLITE_OK && ok && !exists(fresh + "-wal") && syncPath(fresh, O_RDONLY);
+    if (!ok) removeStore(fresh);
+    return ok;
+  }
+
+  // The fresh store takes the damaged one's name. Its WAL and shared memory go first: left beside the fresh
+  // store, SQLite would replay them into it.
+  bool swapIn(const std::string& fresh, const std::string& path) {
+    for (const char* suffix : {"-wal", "-shm"}) {
+      if (::unlink((path + suffix).c_str()) != 0 && errno != ENOENT) {
+        error = path + suffix + ": " + std::strerror(errno);
+        return false;
+      }
+    }
+    if (std::rename(fresh.c_str(), path.c_str()) != 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    syncFolder(path);
+    return true;
+  }
+
+  // A file SQLite cannot use is kept aside ("<file>.broken-<n>", at first a second name of the same file)
+  // while a fresh store of its readable keys is made beside it; only that one, complete and durable, is
+  // renamed over it. A kill at any moment leaves either the damaged file in place, which the next launch
+  // recovers again from its aside name, or the fresh store.
+  bool replaceDamaged(const std::string& path, const std::string& earlierAside,
+                      std::vector<std::string>* notes) {
     closeDb();
-    const std::string why = error;
-    const std::string aside = moveAside(path);
+    const std::string why = error, aside = keepAside(path, earlierAside);
     if (aside.empty()) {
       notes->push_back("store: " + path + " is damaged (" + why +
                        ") and cannot be moved aside; keys are kept in memory only");
+      Values readable = readOnly(path);
+      keep(&readable);
+      return false;
+    }
+    Values readable = readOnly(aside);
+    const std::string fresh = path + ".new";
+    if (!buildFresh(fresh, readable) || !swapIn(fresh, path)) {
+      notes->push_back("store: " + path + " is damaged (" + why +
+                       ") and no fresh store can be made beside it (" + error +
+                       "); kept it, and keys are kept in memory only");
+      removeStore(fresh);
       keep(&readable);
       return false;
     }
@@ -267,13 +467,11 @@ struct Store::Impl {
                      " and started a fresh store" + carried);
     if (!tryOpen(path, notes)) {
       closeDb();
-      notes->push_back("store: cannot create " + path + " (" + error + "); keys are kept in memory only");
+      notes->push_back("store: cannot open the fresh " + path + " (" + error +
+                       "); keys are kept in memory only");
       keep(&readable);
       return false;
     }
-    values = readable;
-    held.swap(readable);
-    commitHeld();
     return true;
   }
 
@@ -283,6 +481,17 @@ struct Store::Impl {
       return false;
     }
     const std::string path = dir + "/" + kFileName;
+    for (const char* suffix : kOpenedNames) {
+      if (!notAFile(path + suffix)) continue;
+      notes->push_back("store: " + path + suffix +
+                       " is not a regular file; left it alone, and keys are kept in memory only");
+      return false;
+    }
+    const std::string earlierAside = cutShort(path);
+    if (!earlierAside.empty()) {
+      error = "its recovery was cut short";
+      return replaceDamaged(path, earlierAside, notes);
+    }
     const long long size = fileSize(path), walSize = fileSize(path + "-wal");
     if (tryOpen(path, notes)) {
       if (size >= 0 && size < kHeaderBytes && walSize <= 0)
@@ -290,10 +499,23 @@ struct Store::Impl {
                          " bytes and no keys; started a fresh store in it");
       return true;
     }
-    if (damaged(errorCode)) return replaceDamaged(path, notes);
+    if (damaged(path)) return replaceDamaged(path, "", notes);
+    if (db && inUseElsewhere(errorCode)) return waitFor(path, notes);
     closeDb();
-    const char* what = inUseElsewhere(errorCode) ? " is in use (" : " cannot be opened for writing (";
-    notes->push_back("store: " + path + what + error + "); kept it, and keys are kept in memory only");
+    notes->push_back("store: " + path + " cannot be opened for writing (" + error +
+                     "); kept it, and keys are kept in memory only");
+    Values readable = readOnly(path);
+    keep(&readable);
+    return false;
+  }
+
+  // Another process holds the file: its keys are read if they can be, and every write (and closing) tries
+  // the file again, with the writes held meanwhile.
+  bool waitFor(const std::string& path, std::vector<std::string>* notes) {
+    notes->push_back("store: " + path + " is in use (" + error +
+                     "); kept it, and keeps the keys in memory, trying the file again with each write");
+    sqlite3_busy_timeout(db, kWriteWaitMs);
+    holding = true;
     Values readable = readOnly(path);
     keep(&readable);
     return false;
@@ -304,27 +526,26 @@ struct Store::Impl {
     if (!readable->empty()) values.swap(*readable);
   }
 
-  // Commits every held write in one transaction; "" when done (or memory-only), else the reason.
-  std::string commitHeld() {
+  // Commits every held write in one transaction (reading the file first when another process held it
+  // until now); "" when done (or memory-only), else the reason.
+  std::string commitHeld(std::vector<std::string>* notes) {
     if (!db) {
       held.clear();
       return std::string();
     }
     if (held.empty()) return std::string();
+    if (!ready && !load(notes)) {
+      if (inUseElsewhere(errorCode)) return error;
+      notes->push_back("store: " + file + " cannot be read now it is free (" + error +
+                       "); kept it, and keys are kept in memory only");
+      closeDb();
+      held.clear();
+      holding = false;
+      return std::string();
+    }
     if (sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK)
       return sqlite3_errmsg(db);
-    int rc = SQLITE_DONE;
-    for (auto it = held.begin(); it != held.end() && rc == SQLITE_DONE; ++it) {
-      const std::string& key = it->first;
-      sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_text(upsert, 2, it->second.type.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(upsert, 3, it->second.text.data(), static_cast<int>(it->second.text.size()),
-                        SQLITE_TRANSIENT);
-      rc = sqlite3_step(upsert);
-      sqlite3_reset(upsert);
-      sqlite3_clear_bindings(upsert);
-    }
-    if (rc == SQLITE_DONE && sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    if (writeRows(upsert, held) && sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK) {
       held.clear();
       return std::string();
     }
@@ -333,27 +554,28 @@ struct Store::Impl {
     return why;
   }
 
-  // Caches one write and commits it with any held before it; the line to log when that changes whether
-  // writes are held.
-  std::string put(const std::string& key, const char* type, const std::string& text) {
+  // Caches one write and commits it with any held before it; says when that changes whether writes are held.
+  void put(const std::string& key, const char* type, const std::string& text,
+           std::vector<std::string>* notes) {
     values[key] = {type, text};
-    if (!db) return std::string();
+    if (!db) return;
     held[key] = {type, text};
     const size_t count = held.size();
-    const std::string failure = commitHeld();
-    if (failure.empty() == !holding) return std::string();
+    const std::string failure = commitHeld(notes);
+    if (!db || failure.empty() == !holding) return;
     holding = !failure.empty();
     if (holding)
-      return "store: cannot write to " + file + " now (" + failure +
-             "); keeping the keys in memory and trying again with each write";
-    return "store: wrote the " + std::to_string(count) + " keys kept in memory to " + file;
+      notes->push_back("store: cannot write to " + file + " now (" + failure +
+                       "); keeping the keys in memory and trying again with each write");
+    else
+      notes->push_back("store: wrote the " + std::to_string(count) + " keys kept in memory to " + file);
   }
 
   // Gives held writes a last, longer chance before the connection goes.
   void shut(std::vector<std::string>* notes) {
     if (db && !held.empty()) {
       sqlite3_busy_timeout(db, kCloseWaitMs);
-      const std::string failure = commitHeld();
+      const std::string failure = commitHeld(notes);
       if (!failure.empty())
         notes->push_back("store: could not write " + std::to_string(held.size()) + " keys to " + file + " (" +
                          failure + "); they are lost when the game ends");
@@ -418,12 +640,12 @@ std::string Store::getString(const std::string& key, const std::string& defaultV
 }
 
 void Store::write(const std::string& key, const char* type, const std::string& text) {
-  std::string note;
+  std::vector<std::string> notes;
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    note = impl_->put(key, type, text);
+    impl_->put(key, type, text, &notes);
   }
-  if (!note.empty()) log("%s", note.c_str());
+  logAll(notes);
   announce(key, type, text);
 }
 

@@ -1,12 +1,15 @@
 // The persistent key-value store (bool, int, string), kept in SQLite in the data folder (table
 // kv(key, type, value), values as text). Every write is committed before it returns (a killed process or a
 // power loss loses nothing already written); reads come from memory. Safe to use from several threads at
-// once. A store file SQLite calls damaged is moved aside ("<file>.broken-<n>") with one log line and a fresh
-// store is started with the keys that could still be read; a damaged index is rebuilt in place. A file that
-// cannot be opened for writing for any other reason (in use, read-only, full disk, I/O) is kept, its keys are
-// read if they can be, and the session runs on memory. A write that cannot be committed (another process
-// holds the write lock: it waits a few milliseconds at most; a full disk) is kept in memory, logged once, and
-// tried again with each later write and on close. Writes are observed (Ev::Store).
+// once. A store file SQLite cannot use as ours (not a database, corrupt, a header version it does not read
+// or write) is moved aside ("<file>.broken-<n>") with one log line and a fresh store is started with the
+// keys that could still be read; the fresh store takes the file's place only once complete, so a kill
+// during the recovery loses none of them. A damaged index is rebuilt in place. A file kept out by a passing
+// condition (read-only, full disk, I/O) is kept, its keys are read if they can be, and the session runs on
+// memory; so does one that is no regular file (a FIFO, a device), which is never opened. A write that
+// cannot be committed (another process holds the lock, at launch or later: it waits a few milliseconds at
+// most; a full disk) is kept in memory, logged once, and tried again with each later write and on close.
+// Writes are observed (Ev::Store).
 //
 // Reading a key with another type than it was written with: a bool reads as int 1/0 and as string
 // "true"/"false"; an int reads as bool "nonzero" and as its decimal text; a string reads as bool true for
@@ -25,7 +28,7 @@ class Store {
   static Store& instance();
   // Opens (or creates) DIR/store.sqlite (DIR made with mkdir -p) and reads it in; keys held in memory
   // before are replaced by the file's. Before open() (and after close()) the store lives in memory only.
-  // False when the keys stay in memory only.
+  // False when the keys stay in memory (for now, when another process holds the file).
   bool open(const std::string& dataDir);
   void close();  // keeps the keys read so far, in memory
 

@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/services/files.h"
 #include "engine/services/java.h"
+#include "host/desktop/user_folders.h"
 
 namespace host {
 namespace {
@@ -29,7 +30,6 @@ constexpr double kRewardedSeconds = 3.0;
 constexpr float kBannerPixelsPer640 = 50;
 constexpr const char* kPhotoFile = "GalleryImageName.png";
 constexpr double kDueTolerance = 1e-6;  // seconds
-constexpr double kNoticeSeconds = 2.0;
 
 double now() { return eng::director().time(); }
 
@@ -98,22 +98,32 @@ void JavaStandIn::install() {
 void JavaStandIn::receive(const std::string& text) {
   std::lock_guard<std::mutex> lock(mutex_);
   received_.push_back(text);
-  if (mode_ == Mode::Sim) act(messageName(text));
+  if (mode_ != Mode::Silent) act(messageName(text));
 }
 
 void JavaStandIn::act(const std::string& name) {
+  if (name == msg::savePhoto) {
+    later(0, [this] { savePhoto(); });
+    return;
+  }
+  if (name == msg::callUnityAd10) {
+    grantVideo(mode_ == Mode::Sim ? kRewardedSeconds : 0);
+    return;
+  }
+  if (mode_ == Mode::Family) return;  // the home game: no banner ever loads, no interstitial shows
   if (name == msg::loadAdMobBanner) {
     later(kBannerAnswerSeconds, [this] { answerBanner(); });
   } else if (name == msg::showAd || name == msg::hideAd) {
     banner_ = name == msg::showAd;
   } else if (name == msg::loadAdMobInterstitial || name == msg::requestAdMobInterstitial) {
     showCard(Card::Interstitial, kInterstitialSeconds);
-  } else if (name == msg::callUnityAd10) {
-    showCard(Card::Rewarded, kRewardedSeconds);
-    later(kRewardedSeconds, [] { sendToNative(javaMessage(msg::returnFromUnity, "10")); });
-  } else if (name == msg::savePhoto) {
-    later(0, [this] { savePhoto(); });
   }
+}
+
+// Watched after `seconds` of its card; at once in the home game, which shows no video.
+void JavaStandIn::grantVideo(double seconds) {
+  if (seconds > 0) showCard(Card::Rewarded, seconds);
+  later(seconds, [] { sendToNative(javaMessage(msg::returnFromUnity, "10")); });
 }
 
 void JavaStandIn::later(double seconds, std::function<void()> fn) {
@@ -137,6 +147,8 @@ void JavaStandIn::answerBanner() {
   sendToNative(javaMessage(msg::returnFromBanner, std::to_string(pixels)));
 }
 
+const char* JavaStandIn::modeName() const { return mode_ == Mode::Family ? "family" : "sim"; }
+
 // Where the copy went; "" when there is none (the log says why).
 std::string JavaStandIn::copyPhotoToGallery() const {
   const std::string from = eng::files().writablePath() + kPhotoFile;
@@ -144,7 +156,7 @@ std::string JavaStandIn::copyPhotoToGallery() const {
   const std::optional<int> number = nextPhotoNumber(galleryDir_);
   if (!number) {
     // A gallery that cannot be listed is not an empty one: numbering from 1 would save over the first photo.
-    eng::log("java sim: savePhoto: cannot list the gallery %s: %s", galleryDir_.c_str(),
+    eng::log("java %s: savePhoto: cannot list the gallery %s: %s", modeName(), galleryDir_.c_str(),
              std::strerror(errno));
     return "";
   }
@@ -152,18 +164,16 @@ std::string JavaStandIn::copyPhotoToGallery() const {
   std::snprintf(name, sizeof name, "photo-%04d.png", *number);
   const std::string to = galleryDir_ + "/" + name;
   if (!copyFile(from, to)) {
-    eng::log("java sim: savePhoto: cannot copy %s to %s", from.c_str(), to.c_str());
+    eng::log("java %s: savePhoto: cannot copy %s to %s", modeName(), from.c_str(), to.c_str());
     return "";
   }
-  eng::log("java sim: photo saved as %s", to.c_str());
+  eng::log("java %s: photo saved as %s", modeName(), to.c_str());
   return to;
 }
 
 void JavaStandIn::savePhoto() {
-  const std::string to = copyPhotoToGallery();
-  std::lock_guard<std::mutex> lock(mutex_);
-  notice_ = !to.empty() ? "Photo saved: " + to : "The photo could not be saved";
-  noticeUntil_ = now() + kNoticeSeconds;
+  const bool saved = !copyPhotoToGallery().empty();
+  note_.show(saved ? "Photo saved in " + folderForNote(galleryDir_) : "The photo could not be saved", now());
 }
 
 void JavaStandIn::tick() {
@@ -192,8 +202,21 @@ JavaStandIn::View JavaStandIn::view() const {
     v.card = card_;
     v.cardLeft = static_cast<float>((cardUntil_ - t) / std::max(cardUntil_ - cardFrom_, 1e-6));
   }
-  if (t < noticeUntil_ - kDueTolerance) v.notice = notice_;
+  v.notice = note_.at(t);
   return v;
+}
+
+bool parseJavaMode(const std::string& text, JavaStandIn::Mode* mode) {
+  static constexpr std::pair<const char*, JavaStandIn::Mode> kModes[] = {
+      {"silent", JavaStandIn::Mode::Silent},
+      {"sim", JavaStandIn::Mode::Sim},
+      {"family", JavaStandIn::Mode::Family}};
+  for (const auto& [name, value] : kModes)
+    if (text == name) {
+      *mode = value;
+      return true;
+    }
+  return false;
 }
 
 bool JavaStandIn::blocksInput() const { return view().card != Card::None; }

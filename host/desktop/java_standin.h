@@ -1,6 +1,8 @@
 // The stand-in for the Java part of the app (docs/desktop.md). It receives every message the game sends to
 // "RecieveCppMessage". Silent, it only takes them (the bridge traces them); simulating, it answers as the
 // app's Java part would: at fixed game times, from a thread of its own, through the library's native entry.
+// As the home game ("family") it answers as a phone without ads: no banner ever loads, no interstitial
+// shows, a rewarded video counts as watched at once, and photos are saved.
 #pragma once
 
 #include <dirent.h>
@@ -11,14 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "host/desktop/note.h"
+
 namespace host {
 
 class JavaStandIn {
  public:
-  enum class Mode { Silent, Sim };
+  enum class Mode { Silent, Sim, Family };
   enum class Card { None, Interstitial, Rewarded };
 
-  // `galleryDir`: where "savePhoto" puts the numbered copies of the captured photo.
+  // `galleryDir`: where "savePhoto" puts the numbered copies of the captured photo (the note names it).
   JavaStandIn(Mode mode, std::string galleryDir);
   JavaStandIn(const JavaStandIn&) = delete;
   JavaStandIn& operator=(const JavaStandIn&) = delete;
@@ -36,9 +40,10 @@ class JavaStandIn {
     int bannerPixels = 0;  // banner height in screen pixels
     Card card = Card::None;
     float cardLeft = 0;  // 0..1 of the card's time still to run
-    std::string notice;  // a line shown over the game for a while ("Photo saved: PATH"), "" for none
+    std::string notice;  // a line shown over the game for a while ("Photo saved in FOLDER"), "" for none
   };
   View view() const;
+  const Note& note() const { return note_; }
   // True while a card covers the screen: touches that begin then, and the back key, do not reach the game.
   bool blocksInput() const;
 
@@ -55,9 +60,11 @@ class JavaStandIn {
   void act(const std::string& name);      // with mutex_ held
   void later(double seconds, std::function<void()> fn);
   void showCard(Card card, double seconds);
+  void grantVideo(double seconds);
   void answerBanner();
   void savePhoto();
   std::string copyPhotoToGallery() const;
+  const char* modeName() const;  // as the log lines name it
 
   Mode mode_;
   std::string galleryDir_;
@@ -69,8 +76,7 @@ class JavaStandIn {
   int bannerPixels_ = 0;
   Card card_ = Card::None;
   double cardFrom_ = 0, cardUntil_ = 0;
-  std::string notice_;
-  double noticeUntil_ = 0;
+  Note note_;
 };
 
 // The number of the next photo saved in the gallery `dir`: one past the highest "photo-NNNN.png" there.
@@ -79,6 +85,10 @@ class JavaStandIn {
 // readdir, or a stand-in for it in tests.
 using ReadEntry = dirent* (*)(DIR*);
 std::optional<int> nextPhotoNumber(const std::string& dir, ReadEntry read = readdir);
+
+// "silent", "sim" or "family" as a mode; false for anything else.
+bool parseJavaMode(const std::string& text, JavaStandIn::Mode* mode);
+constexpr const char* kJavaModes = "silent|sim|family";
 
 // The Java part's answer text: {"calling_method_name":NAME,"calling_method_params":{"bundleid":BUNDLE}}.
 std::string javaMessage(const char* name, const std::string& bundle);

@@ -13,9 +13,11 @@
 
 #include "engine/core/log.h"
 #include "engine/services/files.h"
+#include "host/desktop/java_standin.h"
 #include "host/desktop/runner.h"
 #include "host/desktop/scenario.h"
 #include "host/desktop/scenes.h"
+#include "host/desktop/settings.h"
 #include "host/desktop/window.h"
 
 namespace {
@@ -46,7 +48,9 @@ constexpr Option kOptions[] = {
      Where::Any, false},
     {"--seed", "N", "seed of the game's random numbers (default 1 headless, the time of day in a window)",
      Where::Any, true},
-    {"--java", "silent|sim", "stand-in for the app's Java part (default silent headless, sim in a window)",
+    {"--java", "silent|sim|family",
+     "stand-in for the app's Java part (default silent headless; family in a window: no ads; sim: the ads' "
+     "stand-ins)",
      Where::Any, true},
     {"--shots", "DIR", "where shot and tree write (default DIR/shots of the data folder)", Where::Headless,
      false},
@@ -54,7 +58,11 @@ constexpr Option kOptions[] = {
     {"--verbose", nullptr, "also print the engine log on standard output (a window writes it to a file)",
      Where::Any, false},
     {"--record", "FILE", "write the session's input as a scenario that --script replays", Where::Any, false},
-    {"--keep-aspect", nullptr, "keep the game's 3:2 shape, with black bars (default: stretch it)",
+    {"--keep-aspect", nullptr, "keep the game's 3:2 shape, with black bars (the default)", Where::Window,
+     false},
+    {"--stretch", nullptr, "stretch the game to the whole window, as the game was made", Where::Window,
+     false},
+    {"--fullscreen", nullptr, "start in fullscreen (F11 switches, and the window remembers that)",
      Where::Window, false},
     {"--open-links", nullptr, "open store links in the browser", Where::Window, false},
     {"--quit-after-frames", "N", "close the window after N frames (smoke tests)", Where::Window, false},
@@ -62,6 +70,7 @@ constexpr Option kOptions[] = {
     {"--frame-times", "FILE", "write the start-up time and each frame's cost, in ms", Where::Window, false},
     {"--scene-names", nullptr, "print each scene's class name and the name people know it by", Where::Any,
      false},
+    {"--version", nullptr, "print the version", Where::Any, false},
     {"--help", nullptr, "this list", Where::Any, false},
 };
 
@@ -76,11 +85,13 @@ void printHelp() {
   for (const Option& option : kOptions) {
     std::string left = std::string(option.name) + (option.value ? std::string(" ") + option.value : "");
     static constexpr const char* kWhere[] = {"", " [needs --headless]", " [window only]"};
-    std::printf("  %-22s %s%s\n", left.c_str(), option.help, kWhere[static_cast<int>(option.where)]);
+    std::printf("  %-24s %s%s\n", left.c_str(), option.help, kWhere[static_cast<int>(option.where)]);
   }
   std::printf(
       "\nA scenario's heading lines \"#@ --seed N\" and \"#@ --java MODE\" apply unless the command line "
-      "gives them.\nKeys in the window: F11 or Alt+Enter fullscreen; Escape or Backspace the back key.\n");
+      "gives them.\nKeys in the window: F11 or Alt+Enter fullscreen; - and + the volume, M mute; Escape or "
+      "Backspace the back key.\nThe window keeps its settings in %s.\n",
+      host::settingsPath().empty() ? "(no home folder: nowhere)" : host::settingsPath().c_str());
 }
 
 int badArguments(const std::string& why) {
@@ -224,10 +235,13 @@ int runWindowed(const std::map<std::string, std::string>& given, uint32_t seed) 
   options.trace = valueOr(given, "--trace", "");
   options.frameTimes = valueOr(given, "--frame-times", "");
   options.verbose = given.count("--verbose") > 0;
-  options.keepAspect = given.count("--keep-aspect") > 0;
+  if (given.count("--keep-aspect") || given.count("--stretch"))
+    options.letterbox = given.count("--stretch") == 0;
+  options.fullscreen = given.count("--fullscreen") > 0;
+  options.settingsFile = host::settingsPath();
   options.started = kStarted;
   options.seed = seed;
-  options.java = valueOr(given, "--java", "sim");
+  options.java = valueOr(given, "--java", "family");
   options.mute = given.count("--mute") > 0;
   options.openLinks = given.count("--open-links") > 0;
   options.record = valueOr(given, "--record", "");
@@ -250,6 +264,10 @@ int main(int argc, char** argv) {
     printHelp();
     return 0;
   }
+  if (given.count("--version")) {
+    std::printf("marketday %s\n", MARKETDAY_VERSION);
+    return 0;
+  }
   if (given.count("--scene-names")) {
     std::fputs(host::sceneNameTable().c_str(), stdout);
     return 0;
@@ -261,9 +279,11 @@ int main(int argc, char** argv) {
   uint32_t seed = headless ? 1 : 0;
   if (given.count("--seed") && !parseSeed(given["--seed"], &seed))
     return badArguments("--seed needs a whole number 0 to 4294967295 (got \"" + given["--seed"] + "\")");
-  std::string java = valueOr(given, "--java", "sim");
-  if (java != "silent" && java != "sim")
-    return badArguments("--java must be silent or sim (got \"" + java + "\")");
+  host::JavaStandIn::Mode mode;
+  if (given.count("--java") && !host::parseJavaMode(given["--java"], &mode))
+    return badArguments("--java must be silent, sim or family (got \"" + given["--java"] + "\")");
+  if (given.count("--keep-aspect") && given.count("--stretch"))
+    return badArguments("--keep-aspect and --stretch ask for opposite things: give one");
   if (const Option* option = misplaced(given, headless))
     return badArguments(std::string(option->name) +
                         (headless ? " is for the window, not --headless" : " needs --headless"));

@@ -10,6 +10,8 @@ namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kFontPixels = 20;
+constexpr int kNotePadding = 12, kNoteMargin = 8;  // pixels
+constexpr SDL_Color kNoteColour{20, 20, 24, 220};
 
 void fill(SDL_Renderer* sdl, SDL_Color c, SDL_Rect r) {
   SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
@@ -70,14 +72,19 @@ void Overlay::draw(SDL_Renderer* sdl, const JavaStandIn::View& view) {
     int barWidth = static_cast<int>(card.w * std::clamp(view.cardLeft, 0.0f, 1.0f));
     fill(sdl, {255, 255, 255, 220}, {card.x, card.y + card.h - card.h / 16, barWidth, card.h / 16});
   }
-  if (!view.notice.empty()) notice(sdl, view.notice.c_str(), w, h);
+  if (!view.notice.empty())
+    notice(sdl, view.notice.c_str(), w, view.banner ? std::min(view.bannerPixels, h) : 0);
 }
 
-// A dark strip across the bottom with the line in the middle, like a phone's toast.
-void Overlay::notice(SDL_Renderer* sdl, const char* text, int w, int h) {
-  const int strip = kFontPixels * 2;
-  fill(sdl, {20, 20, 24, 210}, {0, h - strip * 2, w, strip});
-  label(sdl, text, w / 2, h - strip * 2 + strip / 2);
+// A dark band just wide enough for the line, at the top in the middle (below the banner when it shows):
+// every scene keeps its buttons in the corners and along the bottom, and the note must not cover them.
+void Overlay::notice(SDL_Renderer* sdl, const char* text, int w, int top) {
+  int textWidth = w / 3, textHeight = kFontPixels;
+  if (font_) TTF_SizeUTF8(font_, text, &textWidth, &textHeight);
+  const int band = textHeight + kNotePadding, width = std::min(textWidth + 2 * kNotePadding, w);
+  const SDL_Rect box{(w - width) / 2, top + kNoteMargin, width, band};
+  fill(sdl, kNoteColour, box);
+  label(sdl, text, w / 2, box.y + band / 2);
 }
 
 }  // namespace host

@@ -9,6 +9,7 @@
 
 #include "engine/services/files.h"
 #include "host/desktop/commands.h"
+#include "host/desktop/java_standin.h"
 #include "host/desktop/scenario.h"
 #include "host/desktop/session.h"
 
@@ -56,8 +57,9 @@ int checkBeforeLaunch(const host::ParseResult& parsed, const RunOptions& options
     if (!why.empty()) return malformed(script, c.line, why, errorOut);
     writesShots = writesShots || (c.row->traits & host::kWritesShots);
   }
-  if (options.java != "silent" && options.java != "sim") {
-    report("marketday: --java must be silent or sim (got " + quoted(options.java) + ")", errorOut);
+  host::JavaStandIn::Mode mode;
+  if (!host::parseJavaMode(options.java, &mode)) {
+    report("marketday: --java must be silent, sim or family (got " + quoted(options.java) + ")", errorOut);
     return kMalformed;
   }
   std::string why;

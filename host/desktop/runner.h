@@ -11,7 +11,7 @@ struct RunOptions {
   std::string dataDir;    // data folder (store, writable path, gallery)
   std::string shotsDir;   // where shot / tree write
   uint32_t seed = 1;
-  std::string java = "silent";  // "silent" | "sim"
+  std::string java = "silent";  // "silent" | "sim" | "family"
   std::string record;           // write the input as a scenario here ("" = none)
 };
 

@@ -1,4 +1,5 @@
-// The scene classes a scenario can start by name (`start NAME`), each through its own createScene().
+// The scene classes a scenario can start by name (`start NAME`): the game's table (scenes/SceneTable.h) and
+// the test suite's own scenes.
 #pragma once
 
 #include <string>

@@ -51,6 +51,13 @@ int freeChannel() {
   return channel;
 }
 
+// On the mixer's thread, after it has mixed every channel and the music into the buffer.
+void SDLCALL finishMix(void* mix, Uint8* stream, int bytes) {
+  auto* master = static_cast<MasterMix*>(mix);
+  master->process(reinterpret_cast<float*>(stream),
+                  bytes / static_cast<int>(sizeof(float)) / master->channels());
+}
+
 Uint32 SDLCALL watchVoices(Uint32 interval, void*) {
   updateDucking();
   return interval;
@@ -86,7 +93,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string* error) {
     return nullptr;
   }
   Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_FLAC);  // what is missing only limits the formats
-  if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+  if (Mix_OpenAudio(kSampleRate, AUDIO_F32SYS, 2, kBufferFrames) != 0) {
     *error = Mix_GetError();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -94,6 +101,12 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string* error) {
   }
   Mix_AllocateChannels(kChannels);
   std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend);
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&rate, &format, &channels) && format == AUDIO_F32SYS) {  // the format is as asked
+    backend->mix_ = std::make_unique<MasterMix>(rate, channels);
+    Mix_SetPostMix(finishMix, backend->mix_.get());
+  }
   if (SDL_InitSubSystem(SDL_INIT_TIMER) == 0)
     backend->voiceWatch_ = SDL_AddTimer(kVoiceWatchMs, watchVoices, nullptr);
   return backend;
@@ -105,6 +118,7 @@ SdlAudioBackend::~SdlAudioBackend() {
     SDL_QuitSubSystem(SDL_INIT_TIMER);
   }
   music_.stop();
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
   for (auto& voice : voiceOn) voice = false;
   ducked = false;
@@ -147,6 +161,10 @@ int SdlAudioBackend::playEffect(const std::string& fullPath, bool loop, float, f
   voiceOn[channel] = isVoiceLine(fullPath);
   updateDucking();
   return nextId_++;
+}
+
+void SdlAudioBackend::setMasterVolume(float gain) {
+  if (mix_) mix_->setVolume(std::clamp(gain, 0.0f, 1.0f));
 }
 
 void SdlAudioBackend::stopAllEffects() {

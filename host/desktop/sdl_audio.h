@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/audio/audio.h"
+#include "host/desktop/limiter.h"
 #include "host/desktop/sdl_audio_music.h"
 
 struct Mix_Chunk;
@@ -34,7 +35,8 @@ bool isVoiceLine(const std::string& path);
 // starts from tick() once the old one is silent (so call tick() every frame). Effects
 // are decoded once per file and mixed on free channels with their gain and pan. The mixer has no pitch
 // control, so pitch is ignored (the game always asks for 1.0). Files are recognised by their content, not
-// their name. One backend at a time (the mixer's channel call-back is global).
+// their name. The mix is made in float, so that sounds together can go past full scale without clipping
+// until the limiter brings them under it. One backend at a time (the mixer's call-backs are global).
 class SdlAudioBackend : public eng::AudioBackend {
  public:
   // Opens the default audio device; nullptr (with the reason in `error`) when there is none.
@@ -48,6 +50,8 @@ class SdlAudioBackend : public eng::AudioBackend {
   int playEffect(const std::string& fullPath, bool loop, float pitch, float pan, float gain) override;
   void stopAllEffects() override;
   void tick() { music_.step(); }
+  // The master volume, 0 to 1, over music and effects alike (the game's own volumes stay as it sets them).
+  void setMasterVolume(float gain);
 
  private:
   SdlAudioBackend() = default;
@@ -56,7 +60,8 @@ class SdlAudioBackend : public eng::AudioBackend {
   MusicChange music_{sdlMusicMixer()};
   std::map<std::string, Mix_Chunk*> chunks_;  // nullptr for a file that failed, so it is reported once
   int nextId_ = 1;
-  int voiceWatch_ = 0;  // the SDL timer that restores the music after a voice line
+  int voiceWatch_ = 0;              // the SDL timer that restores the music after a voice line
+  std::unique_ptr<MasterMix> mix_;  // the volume and the limiter over the whole mix
 };
 
 }  // namespace host

@@ -114,7 +114,8 @@ int Session::launch() {
                                                 static_cast<int>(kScreenPixels.height)));
   eng::director().setRenderer(renderer_.get());
   eng::director().setFrameSize(kScreenPixels);
-  auto mode = options_.java == "sim" ? JavaStandIn::Mode::Sim : JavaStandIn::Mode::Silent;
+  auto mode = JavaStandIn::Mode::Silent;
+  parseJavaMode(options_.java, &mode);  // checked before the launch
   standIn_ = std::make_unique<JavaStandIn>(mode, options_.dataDir + "/gallery");
   standIn_->install();
 
@@ -127,14 +128,14 @@ int Session::launch() {
 
 void Session::shutDown() {
   recorder_.finish(eng::director().frames());
-  if (observer_) eng::removeObserver(observer_);
-  observer_ = 0;
   if (launched_) {
     eng::httpAbandon();  // quitting never waits for a slow server
     eng::director().reset();
     eng::drainAutoreleasePool();
-    eng::store().close();
+    eng::store().close();  // observed: what closing says (keys it could not write) reaches the trace
   }
+  if (observer_) eng::removeObserver(observer_);
+  observer_ = 0;
   launched_ = false;
   standIn_.reset();  // unregisters the Java method
   overlay_.reset();

@@ -27,11 +27,16 @@
 #include "engine/services/url.h"
 #include "host/desktop/icon.h"
 #include "host/desktop/java_standin.h"
+#include "host/desktop/limiter.h"
+#include "host/desktop/links.h"
+#include "host/desktop/note.h"
 #include "host/desktop/overlay.h"
 #include "host/desktop/recorder.h"
 #include "host/desktop/scenes.h"
 #include "host/desktop/sdl_audio.h"
+#include "host/desktop/settings.h"
 #include "host/desktop/trace.h"
+#include "host/desktop/user_folders.h"
 #include "host/desktop/window_input.h"
 #include "host/desktop/window_playback.h"
 
@@ -46,7 +51,8 @@ constexpr double kMaxLagFrames = 5;  // further behind than this, the loop stops
 
 class Window {
  public:
-  explicit Window(const WindowOptions& options) : options_(options) {}
+  explicit Window(const WindowOptions& options)
+      : options_(options), settings_(options.settingsFile, &settingsWarning_) {}
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
   ~Window() { shutDown(); }
@@ -73,12 +79,19 @@ class Window {
   void showCanvas();
   void layout();
   void toggleFullscreen();
+  void onWindowKey(WindowKey key);
+  void applyVolume();
+  void rememberSize();
   void showScene();
   void close();
   void saveShot();
   void drawOverlay();
 
   WindowOptions options_;
+  std::string settingsWarning_;
+  SettingsKeeper settings_;
+  bool letterbox_ = true;
+  Note note_;  // the window's own: the volume, store links
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   bool sdlVideo_ = false;
@@ -119,6 +132,8 @@ bool showsAnything() {
 }
 
 int Window::open() {
+  if (!settingsWarning_.empty()) std::fprintf(stderr, "%s\n", settingsWarning_.c_str());
+  letterbox_ = options_.letterbox.value_or(settings_.stored().letterbox);
   if (!openWindow()) return kNoWindow;
   openSound();
   if (!openSession()) return 2;
@@ -138,8 +153,11 @@ bool Window::openWindow() {
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                             options_.height, SDL_WINDOW_RESIZABLE);
+  const Settings& remembered = settings_.stored();
+  const bool full = options_.fullscreen || remembered.fullscreen;
+  window_ =
+      SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, remembered.width,
+                       remembered.height, SDL_WINDOW_RESIZABLE | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!window_) {
     std::fprintf(stderr, "marketday: cannot open a window: %s\n", SDL_GetError());
     return false;
@@ -156,8 +174,8 @@ bool Window::openWindow() {
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdl_, &info);
-  std::fprintf(stderr, "marketday: window %dx%d on %s, renderer %s\n", options_.width, options_.height,
-               SDL_GetCurrentVideoDriver(), info.name ? info.name : "?");
+  std::fprintf(stderr, "marketday: window %dx%d%s on %s, renderer %s\n", remembered.width, remembered.height,
+               full ? " (fullscreen)" : "", SDL_GetCurrentVideoDriver(), info.name ? info.name : "?");
   renderer_.reset(eng::Renderer::wrap(sdl_));
   overlay_ = std::make_unique<Overlay>();
   layout();
@@ -176,6 +194,7 @@ void Window::openSound() {
   eng::audio().setBackend(sound ? std::unique_ptr<eng::AudioBackend>(std::move(sound))
                                 : std::make_unique<SilentAudioBackend>());
   eng::audio().backend()->setMusicVolume(eng::audio().backgroundMusicVolume());
+  applyVolume();
 }
 
 bool Window::openSession() {
@@ -197,8 +216,9 @@ bool Window::openSession() {
     std::fprintf(stderr, "marketday: %s\n", error.c_str());
     return false;
   }
-  auto mode = options_.java == "silent" ? JavaStandIn::Mode::Silent : JavaStandIn::Mode::Sim;
-  standIn_ = std::make_unique<JavaStandIn>(mode, dataDir + "/gallery");
+  auto mode = JavaStandIn::Mode::Family;
+  parseJavaMode(options_.java, &mode);  // checked by main
+  standIn_ = std::make_unique<JavaStandIn>(mode, photosFolder());
   standIn_->install();
   return true;
 }
@@ -242,16 +262,17 @@ void Window::observe(const eng::Event& e) {
   trace_.write(e, eng::director().frames(), eng::director().time());
 }
 
-// Every link is seen by the observers before it gets here; only checked web and store links are opened.
+// Every link is seen by the observers before it gets here. A store link says in a note where it opens; only
+// checked links reach the browser.
 void Window::openLinks() {
-  if (options_.openLinks) {
-    eng::setUrlBackend([](const std::string& url) { return eng::openWithSystem(url); });
-  } else {
-    eng::setUrlBackend([](const std::string& url) {
-      std::fprintf(stderr, "marketday: link %s (not opened; --open-links opens it)\n", url.c_str());
-      return true;
-    });
-  }
+  eng::setUrlBackend([this](const std::string& url) {
+    const LinkHandling link = handleLink(url, options_.openLinks);
+    if (!link.note.empty()) note_.show(link.note, eng::director().time());
+    if (!link.open.empty()) return eng::openWithSystem(link.open);
+    std::fprintf(stderr, "marketday: link %s (not opened%s)\n", url.c_str(),
+                 options_.openLinks ? ": no web page for it" : "; --open-links opens it");
+    return true;
+  });
 }
 
 void Window::launchGame() {
@@ -267,6 +288,7 @@ void Window::launchGame() {
 
 void Window::shutDown() {
   writeFrameTimes();
+  settings_.save();
   if (launched_) {
     recorder_.finish(eng::director().frames());
     eng::httpAbandon();  // quitting never waits for a slow server
@@ -384,14 +406,14 @@ void Window::layout() {
   int w = 1, h = 1;
   SDL_GetRendererOutputSize(sdl_, &w, &h);
   SDL_Rect area{0, 0, std::max(w, 1), std::max(h, 1)};
-  if (options_.keepAspect) {
+  if (letterbox_) {
     const float scale = std::min(w / kDesignWidth, h / kDesignHeight);
     area.w = std::max(1, static_cast<int>(std::lround(kDesignWidth * scale)));
     area.h = std::max(1, static_cast<int>(std::lround(kDesignHeight * scale)));
     area.x = (w - area.w) / 2;
     area.y = (h - area.h) / 2;
   }
-  if (options_.keepAspect && (!canvas_ || area.w != area_.w || area.h != area_.h)) {
+  if (letterbox_ && (!canvas_ || area.w != area_.w || area.h != area_.h)) {
     if (canvas_) SDL_DestroyTexture(canvas_);
     canvas_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, area.w, area.h);
     if (!canvas_) std::fprintf(stderr, "marketday: cannot letterbox (%s); stretching\n", SDL_GetError());
@@ -402,8 +424,50 @@ void Window::layout() {
 
 void Window::toggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     std::fprintf(stderr, "marketday: cannot switch fullscreen: %s\n", SDL_GetError());
+    return;
+  }
+  settings_.change([full](Settings& s) { s.fullscreen = !full; });
+}
+
+// The keys of the volume change it for this and later sessions, and say what it is now.
+void Window::onWindowKey(WindowKey key) {
+  if (key == WindowKey::Fullscreen) return toggleFullscreen();
+  settings_.change([key](Settings& s) {
+    if (key == WindowKey::Mute) {
+      s.muted = !s.muted;
+      return;
+    }
+    s.muted = false;
+    s.volume = std::clamp(s.volume + (key == WindowKey::VolumeUp ? kVolumeStep : -kVolumeStep), 0, 100);
+  });
+  const Settings& now = settings_.stored();
+  const std::string volume = "Volume " + std::to_string(now.volume) + "%";
+  note_.show(now.muted                ? "Sound off (M: on)"
+             : key == WindowKey::Mute ? "Sound on, " + volume
+                                      : volume,
+             eng::director().time());
+  applyVolume();
+}
+
+void Window::applyVolume() {
+  const Settings& now = settings_.stored();
+  if (sound_) sound_->setMasterVolume(now.muted ? 0 : volumeGain(now.volume));
+}
+
+// The size out of fullscreen is the one to come back to.
+void Window::rememberSize() {
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w > 0 && h > 0)
+    settings_.change(
+        [w, h](Settings& s) {
+          s.width = w;
+          s.height = h;
+        },
+        true);
 }
 
 // The title names the activity being played.
@@ -440,6 +504,7 @@ void Window::saveShot() {
 // only the room the game left.
 void Window::drawOverlay() {
   JavaStandIn::View view = standIn_->view();
+  view.notice = newestNote(standIn_->note(), note_, eng::director().time());
   const int h = area_.h;
   if (launchHeight_ > 0)
     view.bannerPixels = static_cast<int>(std::lround(view.bannerPixels * h / launchHeight_));
@@ -451,10 +516,11 @@ void Window::drawOverlay() {
 void Window::poll() {
   for (SDL_Event e; SDL_PollEvent(&e);) {
     if (e.type == SDL_QUIT) return close();
-    if (isFullscreenKey(e)) {
-      toggleFullscreen();
+    if (const WindowKey key = windowKey(e); key != WindowKey::None) {
+      onWindowKey(key);
       continue;
     }
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) rememberSize();
     if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ||
         e.type == SDL_RENDER_TARGETS_RESET) {
       if (e.type == SDL_RENDER_TARGETS_RESET && canvas_) SDL_DestroyTexture(canvas_);

@@ -19,11 +19,20 @@ bool takesAFrame(const GameInput& in) {
 
 }  // namespace
 
-bool isFullscreenKey(const SDL_Event& e) {
-  if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
+WindowKey windowKey(const SDL_Event& e) {
+  static constexpr std::pair<SDL_Keycode, WindowKey> kVolumeKeys[] = {
+      {SDLK_MINUS, WindowKey::VolumeDown}, {SDLK_KP_MINUS, WindowKey::VolumeDown},
+      {SDLK_PLUS, WindowKey::VolumeUp},    {SDLK_EQUALS, WindowKey::VolumeUp},
+      {SDLK_KP_PLUS, WindowKey::VolumeUp},
+  };
+  if (e.type != SDL_KEYDOWN) return WindowKey::None;
   const SDL_Keycode key = e.key.keysym.sym;
+  for (const auto& [code, meaning] : kVolumeKeys)
+    if (key == code) return meaning;
+  if (e.key.repeat) return WindowKey::None;
   const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-  return key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER));
+  if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) return WindowKey::Fullscreen;
+  return key == SDLK_m ? WindowKey::Mute : WindowKey::None;
 }
 
 void WindowInput::onEvent(const SDL_Event& e, eng::Size outputPixels, eng::Size windowPoints) {

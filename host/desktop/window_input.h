@@ -24,8 +24,11 @@ struct GameInput {
   int id = 0;          // touch id: the mouse is 0, fingers take the smallest free id
 };
 
-// F11, or Alt with Enter: the keys that switch the window to fullscreen and back (never game input).
-bool isFullscreenKey(const SDL_Event& e);
+// The window's own keys, never game input: F11 or Alt with Enter switch fullscreen; - and + (also = , which
+// shares the key with +, and the keypad's) step the master volume; M mutes and unmutes. Held keys repeat the
+// volume steps only.
+enum class WindowKey { None, Fullscreen, VolumeDown, VolumeUp, Mute };
+WindowKey windowKey(const SDL_Event& e);
 
 class WindowInput {
  public:

@@ -5,35 +5,18 @@
 #include <vector>
 
 #include "engine/draw/widgets.h"
-#include "scenes/cashcounter/GamePlayScenePayment.h"
-#include "scenes/selection/GamePlaySceneSelection.h"
 
 using namespace puzzle;
 
 namespace {
 
 const FrameConfig kFrame = {
-    /*popupNode=*/"popUp1",
-    /*popupTitle=*/"popUp/2.png",
-    /*boyVoice=*/"sounds/popups/Serving-Cake/boy-popup.mp3",
-    /*girlVoice=*/"sounds/popups/Serving-Cake/girl-popup.mp3",
-    /*buttonSprites=*/false,
-    /*hasNext=*/true,
-    /*hasCamera=*/false,
-    /*hintHand=*/true,
-    /*soundButtonAt=*/{40, 485},
-    /*exitLayerZ=*/30,
-    /*explosionZ=*/6,
-    /*eyeFollow=*/false,
-    /*eyeFactorBegan=*/0,
-    /*eyeFactorMoved=*/0,
-    /*cardZOrderStepOnSave=*/false,
-    /*homeStoresPaymentRecived=*/true,
-    /*leaveDisablesTouch=*/false,
-    /*nextInterstitial=*/false,
-    /*hideOnCapture=*/nullptr,
-    /*homeScene=*/&GamePlaySceneSelection::createScene,
-    /*nextScene=*/&GamePlayScenePayment::createScene,
+    .intro = {.popupNode = "popUp1",
+              .popupTitle = "popUp/2.png",
+              .boyVoice = "sounds/popups/Serving-Cake/boy-popup.mp3",
+              .girlVoice = "sounds/popups/Serving-Cake/girl-popup.mp3"},
+    .layout = {.soundButtonAt = {40, 485}},
+    .exits = {.next = "GamePlayScenePayment", .homeStoresPaymentRecived = true},
 };
 
 constexpr Vec2 kBoxHomes[kCustomers] = {kBoxHome, kBoxHome, kBoxHome};
@@ -171,11 +154,7 @@ void GamePlayScenePuzzle::addRow(Group group, int customer, eng::Node* node, Vec
     if (auto* system = creamParticle(cream)) system->stopSystem();
     rubSoundOn_ = false;
   };
-  row.afterHome = [] {
-    std::vector<eng::ActionPtr> steps;
-    steps.push_back(eng::delay(kReturnWaitSeconds));
-    return steps;
-  };
+  row.afterHome = [](TimedSteps& legs) { legs.wait(kReturnWaitSeconds); };
   if (customer >= 0) setDrop(row, group, customer);
   items.add(std::move(row));
 }

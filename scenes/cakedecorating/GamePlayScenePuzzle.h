@@ -12,6 +12,7 @@
 #include "scenes/cakedecorating/PuzzleTables.h"
 #include "scenes/frame/ActivityFrame.h"
 #include "scenes/frame/DragItems.h"
+#include "scenes/frame/TimedSteps.h"
 
 class GamePlayScenePuzzle : public loadAd {
  public:
@@ -60,7 +61,7 @@ class GamePlayScenePuzzle : public loadAd {
   void boxToCustomer(int customer);
   void boxLeaves(int customer);
   void handOver(int customer);
-  void nextCustomerArrives(int customer, std::vector<eng::TimedStep>& steps);
+  void nextCustomerArrives(int customer, TimedSteps& steps);
   void walkIn(int customer, const char* animation);
   void greet(int customer, const char* voice, const char* popup);
   void express(int customer, const char* animation);

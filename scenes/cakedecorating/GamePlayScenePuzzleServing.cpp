@@ -4,17 +4,20 @@
 
 #include "engine/draw/widgets.h"
 #include "scenes/cakedecorating/GamePlayScenePuzzle.h"
+#include "scenes/frame/TimedSteps.h"
 
 using namespace puzzle;
 
 // ---- step 1: the ordered cake onto the tray
 void GamePlayScenePuzzle::cakeOnTray(int c) {
-  using namespace eng;
+  const ServingTimes& t = kCustomerTable[c].times;
   row(Group::OrderedCake, c).enabled = row(Group::OrderedCake, c).dragged = false;
-  cakes[kCustomerTable[c].cake]->runAction(
-      spawn(moveTo(kMoveSeconds, kCakeOnTray), at({{0.4, [=, this] { cakeLanded(c); }},
-                                                   {1.9, [=, this] { express(c, "breathing"); }},
-                                                   {2.9, [=, this] { openCream(c); }}})));
+  cakes[kCustomerTable[c].cake]->runAction(TimedSteps()
+                                               .leg(moveLeg(kMoveSeconds, kCakeOnTray))
+                                               .at(t.cakeLands, [=, this] { cakeLanded(c); })
+                                               .at(t.cakeRelaxes, [=, this] { express(c, "breathing"); })
+                                               .at(t.creamOpens, [=, this] { openCream(c); })
+                                               .action());
 }
 
 void GamePlayScenePuzzle::cakeLanded(int c) {
@@ -62,8 +65,8 @@ bool GamePlayScenePuzzle::growLayer(int c) {
 }
 
 void GamePlayScenePuzzle::completeCream(int c) {
-  using namespace eng;
   const Customer& customer = kCustomerTable[c];
+  const ServingTimes& t = customer.times;
   stopAllEffect();
   rubSoundOn_ = false;
   creamLayers[c]->setOpacity(255);
@@ -72,11 +75,13 @@ void GamePlayScenePuzzle::completeCream(int c) {
   playEffect("sounds/spa-scene/speaking/mask.mp3", false);
   explode();
   row(Group::OrderedCream, c).enabled = row(Group::OrderedCream, c).dragged = false;
-  creams[customer.cream]->runAction(spawn(moveTo(kMoveSeconds, kCreamHomes[customer.cream]),
-                                          at({{0, [=, this] { creamPraised(c); }},
-                                              {0.4, [=, this] { express(c, "express_0"); }},
-                                              {1.9, [=, this] { express(c, "breathing"); }},
-                                              {2.4, [=, this] { openTopping(c); }}})));
+  creams[customer.cream]->runAction(TimedSteps()
+                                        .leg(moveLeg(kMoveSeconds, kCreamHomes[customer.cream]))
+                                        .at(t.creamPraised, [=, this] { creamPraised(c); })
+                                        .at(t.creamExpress, [=, this] { express(c, "express_0"); })
+                                        .at(t.creamRelaxes, [=, this] { express(c, "breathing"); })
+                                        .at(t.toppingOpens, [=, this] { openTopping(c); })
+                                        .action());
 }
 
 void GamePlayScenePuzzle::creamPraised(int c) {
@@ -94,15 +99,18 @@ void GamePlayScenePuzzle::openTopping(int c) {
 
 // ---- step 3: the ordered topping onto the large cake, and back home
 void GamePlayScenePuzzle::toppingOnCake(int c) {
-  using namespace eng;
-  int t = kCustomerTable[c].topping;
+  const Customer& customer = kCustomerTable[c];
+  const ServingTimes& t = customer.times;
   row(Group::OrderedTopping, c).enabled = row(Group::OrderedTopping, c).dragged = false;
-  auto path = seq(moveTo(kMoveSeconds, kToppingAbove), moveTo(kMoveSeconds, kToppingOnCake),
-                  moveTo(kMoveSeconds, kToppingHomes[t]));
-  toppings[t]->runAction(spawn(std::move(path), at({{0.8, [=, this] { toppingLanded(c, true); }},
-                                                    {1.2, [=, this] { toppingLanded(c, false); }},
-                                                    {2.7, [=, this] { boxComes(c); }},
-                                                    {3.7, [=, this] { openBigCake(c); }}})));
+  const Leg way[] = {moveLeg(kMoveSeconds, kToppingAbove), moveLeg(kMoveSeconds, kToppingOnCake),
+                     moveLeg(kMoveSeconds, kToppingHomes[customer.topping])};
+  toppings[customer.topping]->runAction(TimedSteps()
+                                            .legs(way)
+                                            .at(t.toppingOnCake, [=, this] { toppingLanded(c, true); })
+                                            .at(t.toppingHome, [=, this] { toppingLanded(c, false); })
+                                            .at(t.boxComes, [=, this] { boxComes(c); })
+                                            .at(t.bigCakeOpens, [=, this] { openBigCake(c); })
+                                            .action());
 }
 
 // The topping shows on the large cake while the dragged one goes home hidden, and shows again there.
@@ -135,7 +143,11 @@ void GamePlayScenePuzzle::openBigCake(int c) {
 // ---- step 4: the large cake into the box (the scene file's animation carries it in)
 void GamePlayScenePuzzle::bigCakeInBox(int c) {
   row(Group::BigCake, c).enabled = row(Group::BigCake, c).dragged = false;
-  runAction(eng::at({{0, [=, this] { cakeBoxed(c); }}, {1.5, [=, this] { openBox(c); }}}));
+  const ServingTimes& t = kCustomerTable[c].times;
+  runAction(TimedSteps()
+                .at(t.cakeBoxed, [=, this] { cakeBoxed(c); })
+                .at(t.boxOpens, [=, this] { openBox(c); })
+                .action());
 }
 
 void GamePlayScenePuzzle::cakeBoxed(int c) {
@@ -154,13 +166,15 @@ void GamePlayScenePuzzle::openBox(int c) {
 // ---- step 5: the box to the customer, and the next customer walks in
 void GamePlayScenePuzzle::boxToCustomer(int c) {
   row(Group::Box, c).enabled = row(Group::Box, c).dragged = false;
-  std::vector<eng::TimedStep> steps = {{0, [=, this] { boxLeaves(c); }}, {1.5, [=, this] { handOver(c); }}};
+  const ServingTimes& t = kCustomerTable[c].times;
+  TimedSteps steps;
+  steps.at(t.boxLeaves, [=, this] { boxLeaves(c); }).at(t.handOver, [=, this] { handOver(c); });
   if (c + 1 < kCustomers) {
     nextCustomerArrives(c + 1, steps);
   } else {
-    steps.push_back({2.5, nullptr});  // the last customer's sequence ends a second after the hand-over
+    steps.at(t.servedEnds, nullptr);  // the last customer's sequence ends a second after the hand-over
   }
-  runAction(eng::at(std::move(steps)));
+  runAction(steps.action());
 }
 
 void GamePlayScenePuzzle::boxLeaves(int c) {
@@ -180,12 +194,12 @@ void GamePlayScenePuzzle::handOver(int c) {
   if (c + 1 == kCustomers) shakeNodeEase(frame.next, kNextShakeX, kNextShakeY, kNextShakeSeconds);
 }
 
-void GamePlayScenePuzzle::nextCustomerArrives(int next, std::vector<eng::TimedStep>& steps) {
+void GamePlayScenePuzzle::nextCustomerArrives(int next, TimedSteps& steps) {
   const Arrival& arrival = kArrivals[next - 1];
-  steps.push_back({2.5, [=, this, &arrival] { walkIn(next, arrival.walkIn); }});
-  steps.push_back({5.5, [=, this, &arrival] { greet(next, arrival.voice, arrival.popup); }});
-  steps.push_back({7.0, [=, this, &arrival] {
-                     row(Group::OrderedCake, next).enabled = true;
-                     indicationTimeline->play(arrival.hint, true);
-                   }});
+  steps.at(arrival.walkInAt, [=, this, &arrival] { walkIn(next, arrival.walkIn); })
+      .at(arrival.greetAt, [=, this, &arrival] { greet(next, arrival.voice, arrival.popup); })
+      .at(arrival.cakeOpensAt, [=, this, &arrival] {
+        row(Group::OrderedCake, next).enabled = true;
+        indicationTimeline->play(arrival.hint, true);
+      });
 }

@@ -48,6 +48,20 @@ constexpr Vec2 kBoxHome{333.65f, 142.81f};
 // What a pick moves besides the item: nothing, the scene timeline to frame 260, the indication to frame 0.
 enum class Freeze { None, Scene260, Indication0 };
 
+// When each step of serving a customer happens, in seconds from the drop (or hand-over) that starts it.
+struct ServingTimes {
+  // The cake onto the tray (its move takes kMoveSeconds).
+  double cakeLands = 0.4, cakeRelaxes = 1.9, creamOpens = 2.9;
+  // The cream rubbed in full, on its way home.
+  double creamPraised = 0, creamExpress = 0.4, creamRelaxes = 1.9, toppingOpens = 2.4;
+  // The topping onto the cake and home again (three moves of kMoveSeconds).
+  double toppingOnCake = 0.8, toppingHome = 1.2, boxComes = 2.7, bigCakeOpens = 3.7;
+  // The big cake into the box.
+  double cakeBoxed = 0, boxOpens = 1.5;
+  // The box to the customer; the last customer's sequence ends at servedEnds.
+  double boxLeaves = 0, handOver = 1.5, servedEnds = 2.5;
+};
+
 // What each customer orders and how serving them sounds and looks.
 struct Customer {
   const char* character;
@@ -69,96 +83,104 @@ struct Customer {
   const char* boxMoveOut;
   bool handOverExplodesFirst;  // the burst before the hand-over sounds (else after them)
   std::vector<const char*> handOverSounds;
+  ServingTimes times = {};
 };
 
 const Customer kCustomerTable[kCustomers] = {
     {
-        /*character=*/"smallGirl",
-        /*file=*/"character_smallGirl.csb",
-        /*cake=*/1,
-        /*cream=*/3,
-        /*topping=*/0,
-        /*layerByScale=*/true,
-        /*cakePick=*/Freeze::Scene260,
-        /*creamPick=*/Freeze::None,
-        /*bigCakePick=*/Freeze::None,
-        /*freezeOnRub=*/true,
-        /*cakeSounds=*/{kCompletion, "sounds/pzzle/speaking/1.mp3", "sounds/pzzle/speaking/3.mp3"},
-        /*creamHint=*/"hMove1",
-        /*creamVoices=*/{"sounds/pzzle/speaking/2.mp3", "sounds/pzzle/speaking/2.mp3"},
-        /*toppingHint=*/"hMove2",
-        /*completionBeforeTopping=*/false,
-        /*boxCome=*/"boxCome1",
-        /*toppingHandArrow=*/true,
-        /*cakeInBox=*/"cakeInBox",
-        /*inBoxSounds=*/{kInBox, kPickBox, "sounds/puzzle/speaking/when-girl-pick-box.mp3"},
-        /*inBoxHandArrow=*/true,
-        /*boxMoveOut=*/"boxMoveOut",
-        /*handOverExplodesFirst=*/true,
-        /*handOverSounds=*/{kPickBox, "sounds/puzzle/speaking/when-girl-pick-box.mp3"},
+        .character = "smallGirl",
+        .file = "character_smallGirl.csb",
+        .cake = 1,
+        .cream = 3,
+        .topping = 0,
+        .layerByScale = true,
+        .cakePick = Freeze::Scene260,
+        .creamPick = Freeze::None,
+        .bigCakePick = Freeze::None,
+        .freezeOnRub = true,
+        .cakeSounds = {kCompletion, "sounds/pzzle/speaking/1.mp3", "sounds/pzzle/speaking/3.mp3"},
+        .creamHint = "hMove1",
+        .creamVoices = {"sounds/pzzle/speaking/2.mp3", "sounds/pzzle/speaking/2.mp3"},
+        .toppingHint = "hMove2",
+        .completionBeforeTopping = false,
+        .boxCome = "boxCome1",
+        .toppingHandArrow = true,
+        .cakeInBox = "cakeInBox",
+        .inBoxSounds = {kInBox, kPickBox, "sounds/puzzle/speaking/when-girl-pick-box.mp3"},
+        .inBoxHandArrow = true,
+        .boxMoveOut = "boxMoveOut",
+        .handOverExplodesFirst = true,
+        .handOverSounds = {kPickBox, "sounds/puzzle/speaking/when-girl-pick-box.mp3"},
     },
     {
-        /*character=*/"smallBoy",
-        /*file=*/"character_smallBoy.csb",
-        /*cake=*/0,
-        /*cream=*/2,
-        /*topping=*/3,
-        /*layerByScale=*/false,
-        /*cakePick=*/Freeze::Indication0,
-        /*creamPick=*/Freeze::Indication0,
-        /*bigCakePick=*/Freeze::Indication0,
-        /*freezeOnRub=*/false,
-        /*cakeSounds=*/{kRightly},
-        /*creamHint=*/"hMove4",
-        /*creamVoices=*/{"sounds/pzzle/speaking/3.mp3"},
-        /*toppingHint=*/"hMove5",
-        /*completionBeforeTopping=*/false,
-        /*boxCome=*/"boxCome2",
-        /*toppingHandArrow=*/false,
-        /*cakeInBox=*/"cakeInBox2",
-        /*inBoxSounds=*/{kCompletion, "sounds/pzzle/speaking/2.mp3"},
-        /*inBoxHandArrow=*/false,
-        /*boxMoveOut=*/"boxMoveOut2",
-        /*handOverExplodesFirst=*/true,
-        /*handOverSounds=*/{kRightly},
+        .character = "smallBoy",
+        .file = "character_smallBoy.csb",
+        .cake = 0,
+        .cream = 2,
+        .topping = 3,
+        .layerByScale = false,
+        .cakePick = Freeze::Indication0,
+        .creamPick = Freeze::Indication0,
+        .bigCakePick = Freeze::Indication0,
+        .freezeOnRub = false,
+        .cakeSounds = {kRightly},
+        .creamHint = "hMove4",
+        .creamVoices = {"sounds/pzzle/speaking/3.mp3"},
+        .toppingHint = "hMove5",
+        .completionBeforeTopping = false,
+        .boxCome = "boxCome2",
+        .toppingHandArrow = false,
+        .cakeInBox = "cakeInBox2",
+        .inBoxSounds = {kCompletion, "sounds/pzzle/speaking/2.mp3"},
+        .inBoxHandArrow = false,
+        .boxMoveOut = "boxMoveOut2",
+        .handOverExplodesFirst = true,
+        .handOverSounds = {kRightly},
     },
     {
-        /*character=*/"uncle",
-        /*file=*/"character_Uncle.csb",
-        /*cake=*/2,
-        /*cream=*/0,
-        /*topping=*/1,
-        /*layerByScale=*/true,
-        /*cakePick=*/Freeze::Indication0,
-        /*creamPick=*/Freeze::None,
-        /*bigCakePick=*/Freeze::None,
-        /*freezeOnRub=*/false,
-        /*cakeSounds=*/{kRightly},
-        /*creamHint=*/"hMove7",
-        /*creamVoices=*/{"sounds/pzzle/speaking/1.mp3"},
-        /*toppingHint=*/"hMove8",
-        /*completionBeforeTopping=*/true,
-        /*boxCome=*/"boxCome3",
-        /*toppingHandArrow=*/false,
-        /*cakeInBox=*/"cakeInBox3",
-        /*inBoxSounds=*/{kInBox},
-        /*inBoxHandArrow=*/false,
-        /*boxMoveOut=*/"boxMoveOut3",
-        /*handOverExplodesFirst=*/false,
-        /*handOverSounds=*/{kPickBox, "sounds/puzzle/speaking/when-uncle-pick-cake-box.mp3"},
+        .character = "uncle",
+        .file = "character_Uncle.csb",
+        .cake = 2,
+        .cream = 0,
+        .topping = 1,
+        .layerByScale = true,
+        .cakePick = Freeze::Indication0,
+        .creamPick = Freeze::None,
+        .bigCakePick = Freeze::None,
+        .freezeOnRub = false,
+        .cakeSounds = {kRightly},
+        .creamHint = "hMove7",
+        .creamVoices = {"sounds/pzzle/speaking/1.mp3"},
+        .toppingHint = "hMove8",
+        .completionBeforeTopping = true,
+        .boxCome = "boxCome3",
+        .toppingHandArrow = false,
+        .cakeInBox = "cakeInBox3",
+        .inBoxSounds = {kInBox},
+        .inBoxHandArrow = false,
+        .boxMoveOut = "boxMoveOut3",
+        .handOverExplodesFirst = false,
+        .handOverSounds = {kPickBox, "sounds/puzzle/speaking/when-uncle-pick-cake-box.mp3"},
     },
 };
 
-// How the next customer walks in after a box has been handed over.
+// How the next customer walks in after a box has been handed over; times from the drop of the box.
 struct Arrival {
   const char* walkIn;
   const char* voice;
   const char* popup;
   const char* hint;
+  double walkInAt = 2.5, greetAt = 5.5, cakeOpensAt = 7.0;
 };
 constexpr Arrival kArrivals[kCustomers - 1] = {
-    {"cahaterCome2", "sounds/pzzle/speaking/strawbery-cake-making.mp3", "cakePopupcome2", "hMove3"},
-    {"cahaterCome3", "sounds/pzzle/speaking/when-3rd-boy-character-come.mp3", "cakePopupcome3", "hMove6"},
+    {.walkIn = "cahaterCome2",
+     .voice = "sounds/pzzle/speaking/strawbery-cake-making.mp3",
+     .popup = "cakePopupcome2",
+     .hint = "hMove3"},
+    {.walkIn = "cahaterCome3",
+     .voice = "sounds/pzzle/speaking/when-3rd-boy-character-come.mp3",
+     .popup = "cakePopupcome3",
+     .hint = "hMove6"},
 };
 
 // The draggable items, as groups of roles: one per item for the spares, one per customer for the rest.

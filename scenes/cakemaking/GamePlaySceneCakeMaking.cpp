@@ -3,8 +3,6 @@
 #include <string>
 
 #include "engine/draw/sprite.h"
-#include "scenes/cakedecorating/GamePlayScenePuzzle.h"
-#include "scenes/selection/GamePlaySceneSelection.h"
 
 namespace {
 using eng::Vec2;
@@ -22,27 +20,13 @@ constexpr Vec2 kExplosionAt{480, 320};
 constexpr float kNextShakeX = 10, kNextShakeY = 5, kNextShakeSeconds = 0.5f;
 
 const FrameConfig kFrame = {
-    /*popupNode=*/"popUp",
-    /*popupTitle=*/nullptr,
-    /*boyVoice=*/"sounds/popups/Cake-Making/boy-popup.mp3",
-    /*girlVoice=*/"sounds/popups/Cake-Making/girl-popup.mp3",
-    /*buttonSprites=*/false,
-    /*hasNext=*/true,
-    /*hasCamera=*/true,
-    /*hintHand=*/true,
-    /*soundButtonAt=*/{220, 40},
-    /*exitLayerZ=*/30,
-    /*explosionZ=*/6,
-    /*eyeFollow=*/true,
-    /*eyeFactorBegan=*/-3,
-    /*eyeFactorMoved=*/3,
-    /*cardZOrderStepOnSave=*/true,
-    /*homeStoresPaymentRecived=*/false,
-    /*leaveDisablesTouch=*/false,
-    /*nextInterstitial=*/true,
-    /*hideOnCapture=*/nullptr,
-    /*homeScene=*/&GamePlaySceneSelection::createScene,
-    /*nextScene=*/&GamePlayScenePuzzle::createScene,
+    .intro = {.popupNode = "popUp",
+              .boyVoice = "sounds/popups/Cake-Making/boy-popup.mp3",
+              .girlVoice = "sounds/popups/Cake-Making/girl-popup.mp3"},
+    .layout = {.soundButtonAt = {220, 40}},
+    .exits = {.next = "GamePlayScenePuzzle", .nextInterstitial = true},
+    .photo = FramePhoto{.cardZOrderStepOnSave = true},
+    .eyes = FrameEyes{.began = -3, .moved = 3},
 };
 
 // The seven drag steps, in the order they are played.
@@ -145,11 +129,8 @@ void GamePlaySceneCakeMaking::addStepRow(int s) {
   };
   row.onDrop = [this, s] { succeed(s); };
   row.onRelease = [this] { stopAllEffect(); };
-  row.afterHome = [this, &step] {
-    std::vector<eng::ActionPtr> steps;
-    steps.push_back(eng::delay(kHintDelaySeconds));
-    steps.push_back(eng::call([this, &step] { sceneTimeline->play(step.hint, true); }));
-    return steps;
+  row.afterHome = [this, &step](TimedSteps& legs) {
+    legs.wait(kHintDelaySeconds).afterLegs([this, &step] { sceneTimeline->play(step.hint, true); });
   };
   items.add(std::move(row));
 }
@@ -275,7 +256,7 @@ bool GamePlaySceneCakeMaking::touchBegan(eng::Touch& touch) {
   if (!isSceneTouchEnable()) return false;
   eng::Vec2 world = touch.location();
   eng::Vec2 p = convertToNodeSpace(world);
-  frame.eyeFollow(frame.config.eyeFactorBegan, p);
+  frame.eyeFollow(EyeTouch::Began, p);
   frame.burstAt(p);
   if (frame.tryHome(p) || frame.tryNext(p)) return false;
   frame.tryCardCross(world);
@@ -358,7 +339,7 @@ void GamePlaySceneCakeMaking::decorate(int group, int index, eng::Vec2 p) {
 void GamePlaySceneCakeMaking::touchMoved(eng::Touch& touch) {
   eng::Vec2 p = convertToNodeSpace(touch.location());
   frame.burstMove(p);
-  frame.eyeFollow(frame.config.eyeFactorMoved, p);
+  frame.eyeFollow(EyeTouch::Moved, p);
   items.followAll(p);
 }
 

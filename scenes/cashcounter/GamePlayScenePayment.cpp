@@ -5,7 +5,6 @@
 #include "bridge/NDKHelper.h"
 #include "engine/core/log.h"
 #include "engine/services/store.h"
-#include "scenes/selection/GamePlaySceneSelection.h"
 
 using namespace payment;
 using eng::Node;
@@ -14,27 +13,13 @@ using Kind = GamePlayScenePayment::Kind;
 namespace {
 
 const FrameConfig kFrame = {
-    "popUp",
-    "popUp/5.png",
-    "sounds/popups/Cashing/boy-popup.mp3",
-    "sounds/popups/Cashing/girl-popup.mp3",
-    /*buttonSprites=*/false,
-    /*hasNext=*/false,
-    /*hasCamera=*/true,
-    /*hintHand=*/true,
-    /*soundButtonAt=*/{930, 445},
-    /*exitLayerZ=*/30,
-    /*explosionZ=*/6,
-    /*eyeFollow=*/false,
-    /*eyeFactorBegan=*/0,
-    /*eyeFactorMoved=*/0,
-    /*cardZOrderStepOnSave=*/true,
-    /*homeStoresPaymentRecived=*/true,
-    /*leaveDisablesTouch=*/false,
-    /*nextInterstitial=*/false,
-    /*hideOnCapture=*/nullptr,
-    &GamePlaySceneSelection::createScene,
-    /*nextScene=*/nullptr,
+    .intro = {.popupNode = "popUp",
+              .popupTitle = "popUp/5.png",
+              .boyVoice = "sounds/popups/Cashing/boy-popup.mp3",
+              .girlVoice = "sounds/popups/Cashing/girl-popup.mp3"},
+    .layout = {.soundButtonAt = {930, 445}},
+    .exits = {.homeStoresPaymentRecived = true},
+    .photo = FramePhoto{.cardZOrderStepOnSave = true},
 };
 
 // How many items of each kind the counter has (per customer for notes, goods and the bag), in row order.
@@ -170,19 +155,13 @@ void GamePlayScenePayment::addRow(Kind kind, int index, int c, const std::string
   row.onDrop = drop(kind, index, c);
   if (kind == Kind::Towel) {
     row.onRelease = [this] { releaseTowel(itemRow(Kind::Towel)); };
-    row.afterHome = [node = row.node] {
-      std::vector<eng::ActionPtr> steps;
-      steps.push_back(eng::call([node] { node->setScale(kTowelRestScale, kTowelRestScale); }));
-      steps.push_back(eng::delay(kReturnSeconds));
-      return steps;
+    row.afterHome = [node = row.node](TimedSteps& legs) {
+      legs.afterLegs([node] { node->setScale(kTowelRestScale, kTowelRestScale); }).wait(kReturnSeconds);
     };
   } else if (kind == Kind::Key) {
     row.onRelease = [this] { releaseKey(itemRow(Kind::Key)); };
-    row.afterHome = [this] {
-      std::vector<eng::ActionPtr> steps;
-      steps.push_back(eng::delay(kReturnSeconds));
-      steps.push_back(eng::call([this] { loop("handMove2"); }));
-      return steps;
+    row.afterHome = [this](TimedSteps& legs) {
+      legs.wait(kReturnSeconds).afterLegs([this] { loop("handMove2"); });
     };
   }
   int at = items.add(std::move(row));

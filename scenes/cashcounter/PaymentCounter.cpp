@@ -183,27 +183,13 @@ bool GamePlayScenePayment::placeAlongPath(Kind kind, int i, int c, int& count, i
 
 // The path an item runs after a good drop, then its sounds (and, for the goods, out of sight in the bag).
 void GamePlayScenePayment::runPath(Node* node, const Path& path, const Sounds& sounds, bool hideAtEnd) {
-  std::vector<eng::ActionPtr> steps;
-  for (const PathStep& step : path) {
-    switch (step.op) {
-      case PathStep::Move:
-        steps.push_back(eng::moveTo(step.seconds, step.to));
-        break;
-      case PathStep::Scale:
-        steps.push_back(eng::scaleTo(step.seconds, step.to.x));
-        break;
-      case PathStep::Rotate:
-        steps.push_back(eng::rotateBy(step.seconds, step.to.x));
-        break;
-      case PathStep::End:
-        break;
-    }
-  }
-  steps.push_back(eng::call([this, node, sounds, hideAtEnd] {
-    for (const char* sound : sounds) {
-      if (sound) playEffect(sound, false);
-    }
-    if (hideAtEnd) node->setVisible(false);
-  }));
-  node->runAction(eng::seq(std::move(steps)));
+  node->runAction(TimedSteps()
+                      .legs(path)
+                      .afterLegs([this, node, sounds, hideAtEnd] {
+                        for (const char* sound : sounds) {
+                          if (sound) playEffect(sound, false);
+                        }
+                        if (hideAtEnd) node->setVisible(false);
+                      })
+                      .action());
 }

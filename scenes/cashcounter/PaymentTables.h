@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/core/geometry.h"
+#include "scenes/frame/TimedSteps.h"
 
 namespace payment {
 
@@ -47,17 +48,9 @@ constexpr Vec2 kSlotChipHomes[] = {
     {465.94f, 87.90f}, {552.78f, 64.39f}, {832.49f, 185.18f}, {707.01f, 85.31f}};
 constexpr Vec2 kButtonHomes[] = {{84.32f, 477.02f}, {85.64f, 361.26f}, {84.28f, 247.06f}, {89.08f, 131.68f}};
 
-// One step of the path an item runs after a good drop: a move, a scale or a turn (degrees, clockwise).
-struct PathStep {
-  enum Op { End, Move, Scale, Rotate } op;
-  float seconds;
-  Vec2 to;  // Move: the place; Scale, Rotate: to.x is the scale or the angle
-};
-constexpr PathStep move(float s, Vec2 to) { return {PathStep::Move, s, to}; }
-constexpr PathStep scale(float s, float factor) { return {PathStep::Scale, s, {factor, 0}}; }
-constexpr PathStep rotate(float s, float degrees) { return {PathStep::Rotate, s, {degrees, 0}}; }
-constexpr PathStep kEnd{PathStep::End, 0, {0, 0}};
-using Path = std::array<PathStep, 4>;
+// The way an item runs after a good drop: legs of the activity kit (a move, a scale, a turn); unused places
+// are None legs.
+using Path = std::array<Leg, 4>;
 using Sounds = std::array<const char*, 3>;  // unused places are null
 
 struct Placed {
@@ -66,23 +59,23 @@ struct Placed {
 };
 
 constexpr Placed kSlotChipPaths[] = {
-    {{move(0.5f, {740.86f, 299.69f}), move(0.5f, {740.86f, 279.69f}), kEnd}, {nullptr}},
-    {{move(0.5f, {643.20f, 354.21f}), scale(0.2f, 1), move(0.5f, {643.20f, 334.21f}), kEnd},
+    {{moveLeg(0.5f, {740.86f, 299.69f}), moveLeg(0.5f, {740.86f, 279.69f})}, {nullptr}},
+    {{moveLeg(0.5f, {643.20f, 354.21f}), scaleLeg(0.2f, 1), moveLeg(0.5f, {643.20f, 334.21f})},
      {kPlacedSound, nullptr}},
-    {{move(0.4f, {567, 382}), move(0.5f, {567.37f, 361.22f}), kEnd}, {kPlacedSound, nullptr}},
-    {{move(0.5f, {582.21f, 244.33f}), move(0.5f, {582.21f, 224.33f}), kEnd}, {kPlacedSound, nullptr}},
+    {{moveLeg(0.4f, {567, 382}), moveLeg(0.5f, {567.37f, 361.22f})}, {kPlacedSound, nullptr}},
+    {{moveLeg(0.5f, {582.21f, 244.33f}), moveLeg(0.5f, {582.21f, 224.33f})}, {kPlacedSound, nullptr}},
 };
 constexpr int kSlowLastChip = 1;  // "chip2" placed last: its longer path is waited for
 constexpr double kChipsDoneAt = 1.2, kSlowChipsDoneAt = 1.5;
 
 constexpr Placed kButtonPaths[] = {
-    {{move(0.5f, {625.28f, 200.70f}), move(0.5f, {625.28f, 190.70f}), scale(0.1f, 1), kEnd},
+    {{moveLeg(0.5f, {625.28f, 200.70f}), moveLeg(0.5f, {625.28f, 190.70f}), scaleLeg(0.1f, 1)},
      {kPlacedSound, "sounds/exp/1.mp3", nullptr}},
-    {{move(0.5f, {614.35f, 264.12f}), move(0.5f, {614.35f, 244.12f}), scale(0.1f, 1), kEnd},
+    {{moveLeg(0.5f, {614.35f, 264.12f}), moveLeg(0.5f, {614.35f, 244.12f}), scaleLeg(0.1f, 1)},
      {kPlacedSound, "sounds/exp/2.mp3", nullptr}},
-    {{move(0.5f, {604.81f, 237.95f}), move(0.5f, {604.81f, 217.95f}), scale(0.1f, 1), kEnd},
+    {{moveLeg(0.5f, {604.81f, 237.95f}), moveLeg(0.5f, {604.81f, 217.95f}), scaleLeg(0.1f, 1)},
      {"sounds/exp/3.mp3", nullptr}},
-    {{move(0.5f, {697.69f, 228.30f}), move(0.5f, {697.69f, 208.30f}), scale(0.1f, 1), kEnd},
+    {{moveLeg(0.5f, {697.69f, 228.30f}), moveLeg(0.5f, {697.69f, 208.30f}), scaleLeg(0.1f, 1)},
      {"sounds/exp/4.mp3", kPlacedSound, nullptr}},
 };
 constexpr int kEarlyScanButton = 0;  // " butn1" fitted last opens scan step 1 already with "itemCome1"
@@ -94,15 +87,15 @@ constexpr Vec2 kBagHome{825.44f, 236.87f};
 constexpr Vec2 kHintAtScanner{586, 392};
 
 constexpr Path kNotePaths[] = {
-    {move(0.5f, {616.14f, 392.78f}), scale(0.1f, 1), rotate(0.2f, -0.16f), kEnd},
-    {move(0.5f, {397.47f, 394.21f}), scale(0.1f, 1), rotate(0.2f, -0.16f), kEnd},
-    {move(0.5f, {503, 274}), move(0.5f, {503, 294}), scale(0.1f, 1), kEnd},
-    {move(0.5f, {503, 274}), move(0.5f, {513, 294}), scale(0.1f, 1), kEnd},
+    {moveLeg(0.5f, {616.14f, 392.78f}), scaleLeg(0.1f, 1), turnLeg(0.2f, -0.16f)},
+    {moveLeg(0.5f, {397.47f, 394.21f}), scaleLeg(0.1f, 1), turnLeg(0.2f, -0.16f)},
+    {moveLeg(0.5f, {503, 274}), moveLeg(0.5f, {503, 294}), scaleLeg(0.1f, 1)},
+    {moveLeg(0.5f, {503, 274}), moveLeg(0.5f, {513, 294}), scaleLeg(0.1f, 1)},
 };
 constexpr Path kGoodsPaths[] = {
-    {move(0.5f, {819, 416}), move(0.5f, {833, 221}), kEnd},
-    {move(0.5f, {819, 416}), move(0.5f, {821, 218}), kEnd},
-    {move(0.5f, {793, 453}), move(0.5f, {832, 185}), kEnd},
+    {moveLeg(0.5f, {819, 416}), moveLeg(0.5f, {833, 221})},
+    {moveLeg(0.5f, {819, 416}), moveLeg(0.5f, {821, 218})},
+    {moveLeg(0.5f, {793, 453}), moveLeg(0.5f, {832, 185})},
 };
 
 constexpr const char* kDragSound = "sounds/payment/drag.mp3";
@@ -140,81 +133,79 @@ struct Customer {
 
 constexpr Customer kCustomerTable[] = {
     {
-        /*scannerOn=*/{"scannerOn1", "scannerOn2", "scannerOn3"},
-        /*itemCome=*/{"itemCome2", "itemCome3"},
-        /*receiptOut=*/"reciprOut1",
-        /*notesHint=*/"handArrowMovee1",
-        /*yellow=*/"yellow",
-        /*green=*/"green",
-        /*notes=*/{"money1", "money2", "money3", "money4"},
-        /*noteSounds=*/
-        {{kDragSound, "sounds/exp/1.mp3", nullptr},
-         {kDragSound, "sounds/exp/3.mp3", nullptr},
-         {kDragSound, "sounds/exp/6.mp3", nullptr},
-         {kDragSound, "sounds/exp/5.mp3", nullptr}},
-        /*lateNote=*/kNoLateNote,
-        /*lateNoteSound=*/kNoSound,
-        /*moneyDone=*/"moneyDone1",
-        /*bagCome=*/"bagCome1",
-        /*goodsHint=*/"handArrowMovee2",
-        /*goods=*/{"fruit1", "fruit2", "fruit3"},
-        /*goodsSounds=*/{{nullptr}, {nullptr}, {"sounds/exp/4.mp3", nullptr}},
-        /*goodsFrame=*/kFirstGoodsPickFrame,
-        /*bag=*/"bag1",
-        /*bagPart=*/"bagPart1",
-        /*customerCome=*/"customerCome1",
-        /*bagHint=*/"handArrowM2",
-        /*moveOut=*/"boyMoveOut1",
-        /*moveOutSounds=*/
-        {"sounds/payment/speaking/when-character-pick-bag.mp3", "sounds/exp/3.mp3", nullptr},
-        /*afterMoveOut=*/"itemCome11",
+        .scannerOn = {"scannerOn1", "scannerOn2", "scannerOn3"},
+        .itemCome = {"itemCome2", "itemCome3"},
+        .receiptOut = "reciprOut1",
+        .notesHint = "handArrowMovee1",
+        .yellow = "yellow",
+        .green = "green",
+        .notes = {"money1", "money2", "money3", "money4"},
+        .noteSounds = {{kDragSound, "sounds/exp/1.mp3", nullptr},
+                       {kDragSound, "sounds/exp/3.mp3", nullptr},
+                       {kDragSound, "sounds/exp/6.mp3", nullptr},
+                       {kDragSound, "sounds/exp/5.mp3", nullptr}},
+        .lateNote = kNoLateNote,
+        .lateNoteSound = kNoSound,
+        .moneyDone = "moneyDone1",
+        .bagCome = "bagCome1",
+        .goodsHint = "handArrowMovee2",
+        .goods = {"fruit1", "fruit2", "fruit3"},
+        .goodsSounds = {{nullptr}, {nullptr}, {"sounds/exp/4.mp3", nullptr}},
+        .goodsFrame = kFirstGoodsPickFrame,
+        .bag = "bag1",
+        .bagPart = "bagPart1",
+        .customerCome = "customerCome1",
+        .bagHint = "handArrowM2",
+        .moveOut = "boyMoveOut1",
+        .moveOutSounds = {"sounds/payment/speaking/when-character-pick-bag.mp3", "sounds/exp/3.mp3", nullptr},
+        .afterMoveOut = "itemCome11",
     },
     {
-        /*scannerOn=*/{"scannerOn11", "scannerOn22", "scannerOn33"},
-        /*itemCome=*/{"itemCome22", "itemCome33"},
-        /*receiptOut=*/"reciprOut11",
-        /*notesHint=*/"handArrowMovee11",
-        /*yellow=*/"yellow1",
-        /*green=*/"green1",
-        /*notes=*/{"money11", "money12", "money13", "money14"},
-        /*noteSounds=*/
-        {{kDragSound, nullptr},
-         {kDragSound, nullptr},
-         {kDragSound, "sounds/exp/5.mp3", nullptr},
-         {kDragSound, "sounds/exp/6.mp3", nullptr}},
-        /*lateNote=*/1,
-        /*lateNoteSound=*/"sounds/exp/4.mp3",
-        /*moneyDone=*/"moneyDone11",
-        /*bagCome=*/"bagCome11",
-        /*goodsHint=*/"handArrowMovee22",
-        /*goods=*/{"fruit11", "fruit12", "fruit13"},
-        /*goodsSounds=*/
-        {{"sounds/exp/3.mp3", nullptr}, {"sounds/exp/3.mp3", nullptr}, {"sounds/exp/1.mp3", nullptr}},
-        /*goodsFrame=*/kSecondGoodsPickFrame,
-        /*bag=*/"bag11",
-        /*bagPart=*/"bagPart11",
-        /*customerCome=*/"customerCome11",
-        /*bagHint=*/"handArrowM22",
-        /*moveOut=*/"boyMoveOut11",
-        /*moveOutSounds=*/{"sounds/payment/speaking/when-boy-pick-bag.mp3", nullptr},
-        /*afterMoveOut=*/"charsCome",
+        .scannerOn = {"scannerOn11", "scannerOn22", "scannerOn33"},
+        .itemCome = {"itemCome22", "itemCome33"},
+        .receiptOut = "reciprOut11",
+        .notesHint = "handArrowMovee11",
+        .yellow = "yellow1",
+        .green = "green1",
+        .notes = {"money11", "money12", "money13", "money14"},
+        .noteSounds = {{kDragSound, nullptr},
+                       {kDragSound, nullptr},
+                       {kDragSound, "sounds/exp/5.mp3", nullptr},
+                       {kDragSound, "sounds/exp/6.mp3", nullptr}},
+        .lateNote = 1,
+        .lateNoteSound = "sounds/exp/4.mp3",
+        .moneyDone = "moneyDone11",
+        .bagCome = "bagCome11",
+        .goodsHint = "handArrowMovee22",
+        .goods = {"fruit11", "fruit12", "fruit13"},
+        .goodsSounds = {{"sounds/exp/3.mp3", nullptr},
+                        {"sounds/exp/3.mp3", nullptr},
+                        {"sounds/exp/1.mp3", nullptr}},
+        .goodsFrame = kSecondGoodsPickFrame,
+        .bag = "bag11",
+        .bagPart = "bagPart11",
+        .customerCome = "customerCome11",
+        .bagHint = "handArrowM22",
+        .moveOut = "boyMoveOut11",
+        .moveOutSounds = {"sounds/payment/speaking/when-boy-pick-bag.mp3", nullptr},
+        .afterMoveOut = "charsCome",
     },
 };
 
 // ---- times of the stages' step tables, in seconds
 // Opening, from the start of the intro popup.
 constexpr double kTowelOpensAfterIntro = 1.2;
-// Stage sequences, counted from the drop (or tap) that starts them; each sum is one wait of the chain.
-constexpr double kKeyFoundAt = 1.8333, kLockGoneAt = kKeyFoundAt + 1, kChipOpensAt = kLockGoneAt + 1;
-constexpr double kChipHintAt = 0.7, kSlotChipsOpenAt = kChipHintAt + 0.7;
+// Stage sequences, counted from the drop (or tap) that starts them.
+constexpr double kKeyFoundAt = 1.8333, kLockGoneAt = 2.8333, kChipOpensAt = 3.8333;
+constexpr double kChipHintAt = 0.7, kSlotChipsOpenAt = 1.4;
 constexpr double kChipsPadAfter = 0.7;  // after "chipDone"
-constexpr double kButtonsComeAt = 1, kButtonsOpenAt = kButtonsComeAt + 1;
-constexpr double kMachineReadyAt = 1.2, kGoodsComeAt = kMachineReadyAt + 0.5, kScanHintAt = kGoodsComeAt + 1;
-constexpr double kScanDoneAt = 3, kNextScanAt = kScanDoneAt + 1;
-constexpr double kNotesHintAt = kScanDoneAt + 1.5, kNotesOpenAt = kNotesHintAt + 1;
-constexpr double kMoneyDoneAt = 1.2, kBagComesAt = kMoneyDoneAt + 1.9, kGoodsOpenAt = kBagComesAt + 1;
-constexpr double kCustomerComesAt = 1.2, kBagOpensAt = kCustomerComesAt + 2;
-constexpr double kCustomerGoneAt = 2.2, kNextCustomerScanAt = kCustomerGoneAt + 1;
+constexpr double kButtonsComeAt = 1, kButtonsOpenAt = 2;
+constexpr double kMachineReadyAt = 1.2, kGoodsComeAt = 1.7, kScanHintAt = 2.7;
+constexpr double kScanDoneAt = 3, kNextScanAt = 4;
+constexpr double kNotesHintAt = 4.5, kNotesOpenAt = 5.5;
+constexpr double kMoneyDoneAt = 1.2, kBagComesAt = 3.1, kGoodsOpenAt = 4.1;
+constexpr double kCustomerComesAt = 1.2, kBagOpensAt = 3.2;
+constexpr double kCustomerGoneAt = 2.2, kNextCustomerScanAt = 3.2;
 // The towel's way home once the dust is gone: the wait after it, before the key's hint.
 constexpr float kKeyHintAfterTowelSeconds = 1;
 

@@ -6,8 +6,6 @@
 #include "engine/core/random.h"
 #include "engine/draw/widgets.h"
 #include "engine/services/store.h"
-#include "scenes/market/GamePlaySceneShopping.h"
-#include "scenes/selection/GamePlaySceneSelection.h"
 
 namespace {
 using eng::Vec2;
@@ -16,27 +14,18 @@ constexpr const char* kSelection = "sounds/selection.mp3";
 constexpr const char* kChoice = "sounds/selection1.mp3";
 
 const FrameConfig kFrame = {
-    "popUp",
-    "popUp/3.png",
-    "sounds/popups/Dress-Up/boy-voice.mp3",
-    "sounds/popups/Dress-Up/girl-voice.mp3",
-    /*buttonSprites=*/true,
-    /*hasNext=*/true,
-    /*hasCamera=*/true,
-    /*hintHand=*/false,
-    /*soundButtonAt=*/{90, 40},
-    /*exitLayerZ=*/100,
-    /*explosionZ=*/5,
-    /*eyeFollow=*/true,
-    /*eyeFactorBegan=*/3,
-    /*eyeFactorMoved=*/3,
-    /*cardZOrderStepOnSave=*/false,
-    /*homeStoresPaymentRecived=*/false,
-    /*leaveDisablesTouch=*/true,
-    /*nextInterstitial=*/true,
-    /*hideOnCapture=*/"girlBtns",
-    &GamePlaySceneSelection::createScene,
-    &GamePlaySceneShopping::createScene,
+    .intro = {.popupNode = "popUp",
+              .popupTitle = "popUp/3.png",
+              .boyVoice = "sounds/popups/Dress-Up/boy-voice.mp3",
+              .girlVoice = "sounds/popups/Dress-Up/girl-voice.mp3"},
+    .layout = {.buttons = FrameButtons::OwnSprites,
+               .hintHand = false,
+               .soundButtonAt = {90, 40},
+               .exitLayerZ = 100,
+               .explosionZ = 5},
+    .exits = {.next = "GamePlaySceneShopping", .nextInterstitial = true, .leaveLocksTouch = true},
+    .photo = FramePhoto{.hideOnCapture = "girlBtns"},
+    .eyes = FrameEyes{.began = 3, .moved = 3},
 };
 
 // What a category shows in the grid and sends flying; folders follow the variant's prefix.
@@ -280,7 +269,7 @@ bool DressUpScene::onTouchBegan(eng::Touch& touch) {
   if (!isSceneTouchEnable()) return false;
   Vec2 world = touch.location();
   Vec2 p = convertToNodeSpace(world);
-  frame.eyeFollow(frame.config.eyeFactorBegan, p);
+  frame.eyeFollow(EyeTouch::Began, p);
   if (frame.tryHome(p) || tryNext(p)) return true;
   frame.tryCardCross(world);
   frame.tryCardSave(world);
@@ -294,7 +283,7 @@ bool DressUpScene::onTouchBegan(eng::Touch& touch) {
 
 void DressUpScene::onTouchMoved(eng::Touch& touch) {
   Vec2 p = convertToNodeSpace(touch.location());
-  frame.eyeFollow(frame.config.eyeFactorMoved, p);
+  frame.eyeFollow(EyeTouch::Moved, p);
   frame.burstMove(p);
 }
 

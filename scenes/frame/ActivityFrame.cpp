@@ -103,7 +103,7 @@ void ActivityFrame::build(eng::Node* sceneRoot, eng::Node* skeleton) {
     characters[i] = root->need(kCharacterNodes[i]);
     characterTimelines[i] = eng::Timeline::load(kCharacterTimelines[i]);
   }
-  popup = root->need(config.popupNode);
+  popup = root->need(config.intro.popupNode);
   eng::Node* text = popup->need("popBg")->need("text");
   popupText = dynamic_cast<eng::Sprite*>(text);
   if (!popupText) eng::log("activity frame: popup node \"text\" is not a sprite");
@@ -112,7 +112,7 @@ void ActivityFrame::build(eng::Node* sceneRoot, eng::Node* skeleton) {
     eyeBalls = skeleton->needPath({"centreBone", "centerBone", "faceBone", "eyeBallsBone", "eyeBalls"});
     eyeOrigin = eyeBalls->position();
   }
-  if (config.buttonSprites) {
+  if (ownButtons()) {
     eng::Node** slots[] = {&home, &camera, &next};
     for (size_t i = 0; i < 3; ++i) {
       *slots[i] = namedSprite(kButtonSprites[i].image, kButtonSprites[i].name);
@@ -120,10 +120,10 @@ void ActivityFrame::build(eng::Node* sceneRoot, eng::Node* skeleton) {
     }
   } else {
     home = lookUp("home");
-    if (config.hasNext) next = lookUp("next");
-    if (config.hasCamera) camera = lookUp("camera");
+    if (config.exits.next) next = lookUp("next");
+    if (config.photo) camera = lookUp("camera");
   }
-  if (config.hideOnCapture) hiddenOnCapture_ = root->need(config.hideOnCapture);
+  if (config.photo && config.photo->hideOnCapture) hiddenOnCapture_ = root->need(config.photo->hideOnCapture);
 
   touchBurst = eng::ParticleSystem::create("particles/tinyExp.plist");
   touchBurst->setName("touchBurst");
@@ -131,7 +131,7 @@ void ActivityFrame::build(eng::Node* sceneRoot, eng::Node* skeleton) {
   explosion->setName("explosion");
   keep(touchBurst);
   keep(explosion);
-  if (config.hintHand) {
+  if (config.layout.hintHand) {
     hand = namedSprite("hand-XS.png", "hintHand");
     keep(hand);
   }
@@ -156,14 +156,14 @@ void ActivityFrame::addRoot(int z) {
 }
 
 void ActivityFrame::addSoundButton() {
-  layer->addSoundButton(config.soundButtonAt, layer);
+  layer->addSoundButton(config.layout.soundButtonAt, layer);
   // The dress-up scenes add their button when they are built and never show it again on entering.
-  if (!config.buttonSprites) layer->showSoundBtn();
+  if (!ownButtons()) layer->showSoundBtn();
 }
 
 void ActivityFrame::addParticles() {
   const std::pair<eng::ParticleSystem*, int> systems[] = {{touchBurst, kBurstZ},
-                                                          {explosion, config.explosionZ}};
+                                                          {explosion, config.layout.explosionZ}};
   for (const auto& [system, z] : systems) {
     system->setPosition(kCentre);
     layer->addChild(system, z);
@@ -181,7 +181,7 @@ void ActivityFrame::addPhotoBorder() {
 }
 
 void ActivityFrame::addButtonSprites() {
-  if (!config.buttonSprites) return;
+  if (!ownButtons()) return;
   eng::Node* buttons[] = {home, camera, next};
   for (size_t i = 0; i < 3; ++i) {
     buttons[i]->setPosition(kButtonSprites[i].at);
@@ -197,7 +197,7 @@ void ActivityFrame::runIntroTimelines() {
 }
 
 void ActivityFrame::setPopupTitle() {
-  if (config.popupTitle && popupText) popupText->setTexture(config.popupTitle);
+  if (config.intro.popupTitle && popupText) popupText->setTexture(config.intro.popupTitle);
 }
 
 void ActivityFrame::addHintHand() {
@@ -211,7 +211,7 @@ void ActivityFrame::addExitLayer() {
   exitMenu* exit = exitMenu::createExitMenu(nullptr, layer);
   if (!exit) return;
   exit->setGlobalZOrder(kExitLayerGlobalZ);
-  layer->addChild(exit, config.exitLayerZ);
+  layer->addChild(exit, config.layout.exitLayerZ);
 }
 
 // ---- when the enter transition finishes
@@ -236,7 +236,7 @@ void ActivityFrame::showChosenCharacters() {
   for (int i = 0; i < 4; ++i) {
     if (!isCharacterChosen(i)) continue;
     characters[i]->setVisible(true);
-    layer->playEffect(i < 2 ? config.boyVoice : config.girlVoice, false);
+    layer->playEffect(i < 2 ? config.intro.boyVoice : config.intro.girlVoice, false);
   }
 }
 
@@ -252,8 +252,9 @@ void ActivityFrame::burstMove(Vec2 p) { touchBurst->setPosition(p); }
 
 void ActivityFrame::burstStop() { touchBurst->stopSystem(); }
 
-void ActivityFrame::eyeFollow(float factor, Vec2 p) {
-  if (!config.eyeFollow || !eyeBalls) return;
+void ActivityFrame::eyeFollow(EyeTouch touch, Vec2 p) {
+  if (!config.eyes || !eyeBalls) return;
+  float factor = touch == EyeTouch::Began ? config.eyes->began : config.eyes->moved;
   layer->iMover(factor, eyeBalls, eyeOrigin, layer->convertToWorldSpace(p));
 }
 
@@ -274,7 +275,7 @@ bool ActivityFrame::tryHome(Vec2 p) {
 }
 
 bool ActivityFrame::tryNext(Vec2 p) {
-  if (!config.hasNext || !hits(next, p)) return false;
+  if (!config.exits.next || !hits(next, p)) return false;
   goNext();
   return true;
 }
@@ -286,24 +287,24 @@ void ActivityFrame::leave() {
   layer->stopAllActions();
   if (onLeave) onLeave();
   eng::director().dispatcher().removeAllListeners();
-  if (config.leaveDisablesTouch) layer->disableSceneTouch();
+  if (config.exits.leaveLocksTouch) layer->disableSceneTouch();
 }
 
 void ActivityFrame::goHome() {
   leave();
-  if (config.homeStoresPaymentRecived) eng::store().setBool(keys::paymentRecived, false);
-  if (config.homeScene) layer->runScene(config.homeScene());
+  if (config.exits.homeStoresPaymentRecived) eng::store().setBool(keys::paymentRecived, false);
+  if (config.exits.home) layer->runScene(config.exits.home);
 }
 
 void ActivityFrame::goNext() {
-  if (!config.hasNext || !config.nextScene) return;
+  if (!config.exits.next) return;
   leave();
-  if (config.nextInterstitial) layer->loadInterAd(layer, nullptr);
+  if (config.exits.nextInterstitial) layer->loadInterAd(layer, nullptr);
   // Both fade for 0.5 s; the dress-up scenes name theirs after the interstitial they have just asked for.
-  if (config.buttonSprites) {
-    layer->runWithInterScene(config.nextScene());
+  if (ownButtons()) {
+    layer->runWithInterScene(config.exits.next);
   } else {
-    layer->runScene(config.nextScene());
+    layer->runScene(config.exits.next);
   }
 }
 
@@ -317,7 +318,7 @@ void ActivityFrame::setButtonsVisible(bool visible) {
 }
 
 bool ActivityFrame::tryCamera(Vec2 p) {
-  if (!config.hasCamera || !cameraEnabled || !hits(camera, p)) return false;
+  if (!config.photo || !cameraEnabled || !hits(camera, p)) return false;
   cameraEnabled = false;
   camera->stopAllActions();
   setButtonsVisible(false);
@@ -383,7 +384,8 @@ bool ActivityFrame::tryCardSave(Vec2 world) {
   std::vector<eng::ActionPtr> steps;
   steps.push_back(eng::easeCubicIn(eng::moveTo(kCardMoveSeconds, kCardParked)));
   steps.push_back(eng::delay(kSaveWaitSeconds));
-  if (config.cardZOrderStepOnSave) steps.push_back(eng::call([this] { photoCard->setLocalZOrder(0); }));
+  if (config.photo && config.photo->cardZOrderStepOnSave)
+    steps.push_back(eng::call([this] { photoCard->setLocalZOrder(0); }));
   steps.push_back(eng::call([] {
     SendMessageWithParams(msg::savePhoto, nullptr);
     eng::TextureCache::instance().removeAllTextures();

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,28 +16,56 @@
 #include "engine/draw/widgets.h"
 #include "engine/formats/timeline.h"
 
-// What differs between the activity scenes.
-struct FrameConfig {
-  const char* popupNode;   // "popUp" or "popUp1" (holds "popBg" -> "text")
-  const char* popupTitle;  // image for the popup's "text" sprite; nullptr: as the scene file has it
-  const char* boyVoice;    // intro voice line of the boys
-  const char* girlVoice;   // intro voice line of the girls
-  bool buttonSprites;      // dress-up: home/camera/next are sprites the frame makes, not scene-file nodes
-  bool hasNext;            // false: the cash counter (nothing looks a "next" node up)
-  bool hasCamera;
-  bool hintHand;  // false: dress-up (no hint hand at all)
+// What differs between the activity scenes, in the pieces a scene composes with named fields.
+
+// The intro popup and the voice lines of the chosen character.
+struct FrameIntro {
+  const char* popupNode;             // "popUp" or "popUp1" (holds "popBg" -> "text")
+  const char* popupTitle = nullptr;  // image for the popup's "text" sprite; nullptr: as the scene file has it
+  const char* boyVoice;
+  const char* girlVoice;
+};
+
+// Where home, camera and next come from: the scene file's nodes, or sprites the frame makes (dress-up).
+enum class FrameButtons { FromSceneFile, OwnSprites };
+
+// Places and layers of the frame's pieces.
+struct FrameLayout {
+  FrameButtons buttons = FrameButtons::FromSceneFile;
+  bool hintHand = true;  // false: dress-up (no hint hand at all)
   eng::Vec2 soundButtonAt;
-  int exitLayerZ;  // 30, or 100 in the dress-up scenes
-  int explosionZ;  // 6, or 5 in the dress-up scenes
-  bool eyeFollow;  // false: cake decorating and cash counter
-  float eyeFactorBegan, eyeFactorMoved;
-  bool cardZOrderStepOnSave;  // cake making and cash counter set the card's z-order to 0 when saving
-  bool homeStoresPaymentRecived;
-  bool leaveDisablesTouch;     // dress-up: home and next also lock scene touch
-  bool nextInterstitial;       // next requests an interstitial first
-  const char* hideOnCapture;   // dress-up: "girlBtns"; else nullptr
-  eng::Scene* (*homeScene)();  // GamePlaySceneSelection::createScene
-  eng::Scene* (*nextScene)();  // nullptr when there is no next button
+  int exitLayerZ = 30;  // 100 in the dress-up scenes
+  int explosionZ = 6;   // 5 in the dress-up scenes
+};
+
+// Where home and next go (by scene name, base/SceneRegistry.h) and what leaving does besides.
+struct FrameExits {
+  const char* home = "GamePlaySceneSelection";
+  const char* next = nullptr;  // nullptr: no next button (the cash counter; nothing looks a "next" node up)
+  bool nextInterstitial = false;          // next requests an interstitial first
+  bool homeStoresPaymentRecived = false;  // home writes "paymentRecived" false
+  bool leaveLocksTouch = false;           // dress-up: home and next also lock scene touch
+};
+
+// The camera and its photo card.
+struct FramePhoto {
+  bool cardZOrderStepOnSave = false;  // cake making and cash counter set the card's z-order to 0 when saving
+  const char* hideOnCapture = nullptr;  // dress-up: "girlBtns"
+};
+
+// The eyes that follow the finger: how far, on touch down and on a move.
+struct FrameEyes {
+  float began;
+  float moved;
+};
+enum class EyeTouch { Began, Moved };
+
+struct FrameConfig {
+  FrameIntro intro;
+  FrameLayout layout;
+  FrameExits exits = {};
+  std::optional<FramePhoto> photo = std::nullopt;  // no camera
+  std::optional<FrameEyes> eyes = std::nullopt;    // no eye follow (cake decorating, cash counter)
 };
 
 class ActivityFrame {
@@ -81,9 +110,9 @@ class ActivityFrame {
   void burstAt(eng::Vec2 p);  // move the touch burst to p and restart it (only while touch is allowed)
   void burstMove(eng::Vec2 p);
   void burstStop();
-  // iMover(factor, eyeBalls, eyeOrigin, touch) when the scene has eye follow; p is turned back into design
-  // units first, since iMover compares it with the eye's world position.
-  void eyeFollow(float factor, eng::Vec2 p);
+  // iMover(the factor for this touch, eyeBalls, eyeOrigin, touch) when the scene has eye follow; p is turned
+  // back into design units first, since iMover compares it with the eye's world position.
+  void eyeFollow(EyeTouch touch, eng::Vec2 p);
   void eyesBack();
   // Whether p (layer space) lies in node's bounding box, taken in node's parent space; false for null.
   bool hits(const eng::Node* node, eng::Vec2 p,
@@ -133,6 +162,7 @@ class ActivityFrame {
   std::function<void()> onLeave;
 
  private:
+  bool ownButtons() const { return config.layout.buttons == FrameButtons::OwnSprites; }
   eng::Node* lookUp(const char* name);
   void leave();
   void setButtonsVisible(bool visible);

@@ -53,21 +53,18 @@ void DragItems::release(int i) {
   if (back) back->setTag(kReleaseTag);
 }
 
-// The slide alone when nothing follows it, else one sequence: slide, z-order, the row's own steps.
+// The slide alone when nothing follows it, else one sequence: slide, z-order, the row's own legs.
 eng::ActionPtr DragItems::homeward(int i) {
   DragItem& item = (*this)[i];
-  eng::ActionPtr slide = eng::moveTo(item.homeSeconds, item.home);
-  std::vector<eng::ActionPtr> after = item.afterHome ? item.afterHome() : std::vector<eng::ActionPtr>{};
-  if (item.homeZ == DragItem::kKeepZ && after.empty()) return slide;
-  std::vector<eng::ActionPtr> steps;
-  steps.push_back(std::move(slide));
+  TimedSteps steps;
+  steps.leg(eng::moveTo(item.homeSeconds, item.home));
   if (item.homeZ != DragItem::kKeepZ) {
     eng::Node* node = item.node;
     int z = item.homeZ;
-    steps.push_back(eng::call([node, z] { node->setLocalZOrder(z); }));
+    steps.afterLegs([node, z] { node->setLocalZOrder(z); });
   }
-  for (eng::ActionPtr& step : after) steps.push_back(std::move(step));
-  return eng::seq(std::move(steps));
+  if (item.afterHome) item.afterHome(steps);
+  return steps.action();
 }
 
 void DragItems::followAll(eng::Vec2 p, const std::vector<int>& order) {

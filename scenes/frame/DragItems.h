@@ -20,6 +20,7 @@
 
 #include "engine/core/action.h"
 #include "engine/core/node.h"
+#include "scenes/frame/TimedSteps.h"
 
 class ActivityFrame;
 
@@ -48,8 +49,8 @@ struct DragItem {
   std::function<void()> onDrop;
   // What a release does at once, before the slide home starts.
   std::function<void()> onRelease;
-  // Steps that follow the slide home in the same sequence (after homeZ): a hint restart, a hide.
-  std::function<std::vector<eng::ActionPtr>()> afterHome;
+  // Legs that follow the slide home in the same sequence (after homeZ): a wait, a hint restart, a hide.
+  std::function<void(TimedSteps& legs)> afterHome;
 
   bool enabled = false;  // reacts to a touch
   bool dragged = false;  // the child holds it

@@ -12,7 +12,6 @@
 #include "engine/services/store.h"
 #include "engine/services/url.h"
 #include "promo/mainAd.h"
-#include "scenes/selection/GamePlaySceneSelection.h"
 
 using eng::hitsNode;
 
@@ -169,5 +168,5 @@ void MainMenu::play() {
   SendMessageWithParams(msg::showAd, nullptr);
   SendMessageWithParams(msg::requestAdMobInterstitial, nullptr);
   playEffect(kSelection, false);
-  runScene(GamePlaySceneSelection::createScene());
+  runScene("GamePlaySceneSelection");
 }

@@ -4,7 +4,6 @@
 #include "engine/core/action.h"
 #include "engine/draw/texture.h"
 #include "engine/services/store.h"
-#include "scenes/front/Splash.h"
 
 namespace {
 constexpr float kHandOverSeconds = 0.4f;
@@ -50,5 +49,5 @@ bool Policy::init() {
 
 void Policy::onEntered() {
   loadAd::onEntered();
-  runAction(eng::seq(eng::delay(kHandOverSeconds), eng::call([this] { runScene(Splash::createScene()); })));
+  runAction(eng::seq(eng::delay(kHandOverSeconds), eng::call([this] { runScene("Splash"); })));
 }

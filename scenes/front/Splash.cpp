@@ -8,7 +8,6 @@
 #include "engine/draw/texture.h"
 #include "engine/formats/scenefile.h"
 #include "engine/services/store.h"
-#include "scenes/front/MainMenu.h"
 
 namespace {
 constexpr const char* kLoadingFile = "loadingSc.csb";
@@ -73,7 +72,7 @@ void Splash::makeLoad() {
   if (loadingBarTop->percent() >= kFull && hasEntered()) {
     enableSceneTouch();
     eng::director().dispatcher().removeAllListeners();
-    runScene(MainMenu::createScene());
+    runScene("MainMenu");
     return;
   }
   runAction(eng::seq(eng::delay(kStepSeconds), eng::call([this] { makeLoad(); })));

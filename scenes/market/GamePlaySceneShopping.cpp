@@ -4,8 +4,6 @@
 
 #include "engine/core/action.h"
 #include "engine/core/log.h"
-#include "scenes/cakemaking/GamePlaySceneCakeMaking.h"
-#include "scenes/selection/GamePlaySceneSelection.h"
 
 using namespace market;
 using eng::Node;
@@ -14,27 +12,13 @@ using eng::Vec2;
 namespace {
 
 const FrameConfig kFrame = {
-    "popUp1",
-    "popUp/4.png",
-    "sounds/popups/market-cleaning/boy-popup.mp3",
-    "sounds/popups/market-cleaning/girl-popup.mp3",
-    /*buttonSprites=*/false,
-    /*hasNext=*/true,
-    /*hasCamera=*/false,
-    /*hintHand=*/true,
-    /*soundButtonAt=*/{35, 90},
-    /*exitLayerZ=*/30,
-    /*explosionZ=*/6,
-    /*eyeFollow=*/true,
-    /*eyeFactorBegan=*/-3,
-    /*eyeFactorMoved=*/3,
-    /*cardZOrderStepOnSave=*/false,
-    /*homeStoresPaymentRecived=*/true,
-    /*leaveDisablesTouch=*/false,
-    /*nextInterstitial=*/true,
-    /*hideOnCapture=*/nullptr,
-    &GamePlaySceneSelection::createScene,
-    &GamePlaySceneCakeMaking::createScene,
+    .intro = {.popupNode = "popUp1",
+              .popupTitle = "popUp/4.png",
+              .boyVoice = "sounds/popups/market-cleaning/boy-popup.mp3",
+              .girlVoice = "sounds/popups/market-cleaning/girl-popup.mp3"},
+    .layout = {.soundButtonAt = {35, 90}},
+    .exits = {.next = "GamePlaySceneCakeMaking", .nextInterstitial = true, .homeStoresPaymentRecived = true},
+    .eyes = FrameEyes{.began = -3, .moved = 3},
 };
 
 constexpr const char* kListLineNames[] = {"one", "two", "three"};
@@ -173,14 +157,12 @@ void GamePlaySceneShopping::addToolRow(int t) {
   row.dropTest = [this, t](Vec2 p) { return toolOnDirt(t, p); };
   row.onDrop = [this, t] { cleanWith(t); };
   row.onRelease = [this, t] { releaseTool(t); };
-  row.afterHome = [this, t] {
+  row.afterHome = [this, t](TimedSteps& legs) {
     Node* tool = tools[t];
     Vec2 scale = kToolTable[t].homeScale;
-    std::vector<eng::ActionPtr> steps;
-    steps.push_back(eng::call([tool, scale] { tool->setScale(scale.x, scale.y); }));
-    steps.push_back(eng::delay(kToolRestSeconds));
-    steps.push_back(eng::call([this, t] { startToolPulse(t); }));
-    return steps;
+    legs.afterLegs([tool, scale] { tool->setScale(scale.x, scale.y); })
+        .wait(kToolRestSeconds)
+        .afterLegs([this, t] { startToolPulse(t); });
   };
   items.add(std::move(row));
 }
@@ -223,11 +205,7 @@ void GamePlaySceneShopping::addCustomerItemRow(int c, int k) {
   row.dropTest = [&customer, k](Vec2) { return meets(customer.items[k], customer.target); };
   row.onDrop = [this, c, k] { giveItem(c, k); };
   row.onRelease = [this] { stopAllEffect(); };
-  row.afterHome = [] {
-    std::vector<eng::ActionPtr> steps;
-    steps.push_back(eng::hide());
-    return steps;
-  };
+  row.afterHome = [](TimedSteps& legs) { legs.leg(eng::hide()); };
   customerRows.push_back(items.add(std::move(row)));
 }
 
@@ -277,7 +255,7 @@ void GamePlaySceneShopping::onEntered() {
 bool GamePlaySceneShopping::touchBegan(eng::Touch& touch) {
   if (!isSceneTouchEnable()) return false;
   Vec2 p = convertToNodeSpace(touch.location());
-  frame.eyeFollow(kFrame.eyeFactorBegan, p);
+  frame.eyeFollow(EyeTouch::Began, p);
   frame.burstAt(p);
   if (frame.tryHome(p) || frame.tryNext(p)) return false;
   for (int n = 0; n < kBinItems; ++n) items.pick(binRow(n), p);
@@ -289,7 +267,7 @@ bool GamePlaySceneShopping::touchBegan(eng::Touch& touch) {
 void GamePlaySceneShopping::touchMoved(eng::Touch& touch) {
   Vec2 p = convertToNodeSpace(touch.location());
   frame.burstMove(p);
-  frame.eyeFollow(kFrame.eyeFactorMoved, p);
+  frame.eyeFollow(EyeTouch::Moved, p);
   items.followAll(p);
 }
 

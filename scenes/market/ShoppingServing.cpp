@@ -101,13 +101,13 @@ void GamePlaySceneShopping::giveItem(int c, int k) {
       {kLandedSoundsAt,
        [this, mood, &info, unlock] {
          playSounds(info.sounds);
-         if (info.unlockAt == kSoonUnlock) unlock();
+         if (info.unlockWhen == Unlock::WithSounds) unlock();
          mood->play("express_0", true);
        }},
       {kCustomerRelaxesAt,
        [mood, &info, unlock] {
          mood->play("breathing", true);
-         if (info.unlockAt == kLateUnlock) unlock();
+         if (info.unlockWhen == Unlock::WhenRelaxed) unlock();
        }},
   }));
   if (served[c] < kItemsPerCustomer) return;

@@ -1,6 +1,7 @@
 #include "scenes/selection/GamePlaySceneSelection.h"
 
 #include <string>
+#include <string_view>
 
 #include "base/exitMenu.h"
 #include "base/keys.h"
@@ -11,12 +12,6 @@
 #include "engine/draw/texture.h"
 #include "engine/formats/scenefile.h"
 #include "engine/services/store.h"
-#include "scenes/cakedecorating/GamePlayScenePuzzle.h"
-#include "scenes/cakemaking/GamePlaySceneCakeMaking.h"
-#include "scenes/cashcounter/GamePlayScenePayment.h"
-#include "scenes/dressup/GamePlaySceneDressUp.h"
-#include "scenes/front/MainMenu.h"
-#include "scenes/market/GamePlaySceneShopping.h"
 
 namespace {
 constexpr const char* kSelectionFile = "Selection.csb";
@@ -36,14 +31,49 @@ struct Board {
   const char* node;
   const char* face;
   const char* faceTimeline;
-  const char* key;  // written false when the board is chosen
-  eng::Scene* (*dressUp)();
+  const char* key;      // written false when the board is chosen
+  const char* dressUp;  // scene name
 };
-const Board kBoards[4] = {
-    {"board1", "face1", "boy1_Face.csb", keys::selecBoy1, &GamePlaySceneDressUp3::createScene},
-    {"board2", "face2", "boy2_face.csb", keys::selecBoy2, &GamePlaySceneDressUp4::createScene},
-    {"board3", "face3", "girl1_face.csb", keys::selecGirl1, &GamePlaySceneDressUp::createScene},
-    {"board4", "face4", "girl2_face.csb", keys::selecGirl2, &GamePlaySceneDressUp2::createScene},
+constexpr Board kBoards[4] = {
+    {.node = "board1",
+     .face = "face1",
+     .faceTimeline = "boy1_Face.csb",
+     .key = keys::selecBoy1,
+     .dressUp = "GamePlaySceneDressUp3"},
+    {.node = "board2",
+     .face = "face2",
+     .faceTimeline = "boy2_face.csb",
+     .key = keys::selecBoy2,
+     .dressUp = "GamePlaySceneDressUp4"},
+    {.node = "board3",
+     .face = "face3",
+     .faceTimeline = "girl1_face.csb",
+     .key = keys::selecGirl1,
+     .dressUp = "GamePlaySceneDressUp"},
+    {.node = "board4",
+     .face = "face4",
+     .faceTimeline = "girl2_face.csb",
+     .key = keys::selecGirl2,
+     .dressUp = "GamePlaySceneDressUp2"},
+};
+
+// The activity buttons, tested in this order after the boards. A gate may keep the scene (dress-up before a
+// character is chosen, the cash counter before its video); the interstitial comes before or after the fade
+// starts; the cake button's sound plays before the listeners go.
+using Interstitial = GamePlaySceneSelection::Interstitial;
+using Gate = GamePlaySceneSelection::Gate;
+constexpr GamePlaySceneSelection::Activity kActivities[] = {
+    {.node = "dressup_btn",
+     .scene = nullptr,
+     .gate = Gate::ChosenCharacter,
+     .ad = Interstitial::AfterLeaving},
+    {.node = "cafy_btn", .scene = "GamePlayScenePuzzle", .ad = Interstitial::BeforeLeaving},
+    {.node = "cash_btn", .scene = "GamePlayScenePayment", .gate = Gate::RewardedVideo},
+    {.node = "cake_btn",
+     .scene = "GamePlaySceneCakeMaking",
+     .ad = Interstitial::BeforeLeaving,
+     .soundFirst = true},
+    {.node = "fruit_btn", .scene = "GamePlaySceneShopping", .ad = Interstitial::BeforeLeaving},
 };
 
 // Street life: seconds after the enter transition at which each character starts its loop "ani1".
@@ -99,11 +129,8 @@ bool GamePlaySceneSelection::init() {
     faceTimelines[i] = eng::Timeline::load(kBoards[i].faceTimeline);
   }
   panelClose = selectionRoot->need("cross");
-  dressUpButton = selectionRoot->need("dressup_btn");
-  cafeButton = selectionRoot->need("cafy_btn");
-  cashButton = selectionRoot->need("cash_btn");
-  cakeButton = selectionRoot->need("cake_btn");
-  marketButton = selectionRoot->need("fruit_btn");
+  activityButtons.clear();
+  for (const Activity& activity : kActivities) activityButtons.push_back(selectionRoot->need(activity.node));
   basket = selectionRoot->need("tokri");
 
   struct Character {
@@ -128,7 +155,7 @@ bool GamePlaySceneSelection::init() {
   if (!eng::store().getBool(keys::unityAdHaveSceen, true)) {
     cashLock = eng::Sprite::create(kLockImage);
     cashLock->setName("cashLock");
-    cashLock->setPosition(cashButton->position());
+    cashLock->setPosition(activityButton("cash_btn")->position());
     selectionRoot->addChild(cashLock);
     collectData();
     schedule(kPollKey, kPollSeconds, [this](float) { collectData(); });
@@ -208,7 +235,7 @@ bool GamePlaySceneSelection::onTouchBegan(eng::Touch& touch) {
   touchSparkle->setPosition(convertToNodeSpace(p));
   touchSparkle->resetSystem();
   // Home is tested before the others and does not end the testing.
-  if (hits(homeButton, p)) leaveTo(&MainMenu::createScene, Interstitial::None);
+  if (hits(homeButton, p)) leaveTo("MainMenu", Interstitial::None);
   touchControls(p);
   return true;
 }
@@ -220,22 +247,35 @@ bool GamePlaySceneSelection::touchControls(eng::Vec2 p) {
       return true;
     }
   }
-  if (hits(dressUpButton, p)) {
-    openDressUp();
-  } else if (hits(cafeButton, p)) {
-    leaveTo(&GamePlayScenePuzzle::createScene, Interstitial::BeforeLeaving);
-  } else if (hits(cashButton, p)) {
-    openCashCounter();
-  } else if (hits(cakeButton, p)) {
-    leaveTo(&GamePlaySceneCakeMaking::createScene, Interstitial::BeforeLeaving, true);
-  } else if (hits(marketButton, p)) {
-    leaveTo(&GamePlaySceneShopping::createScene, Interstitial::BeforeLeaving);
-  } else if (panelCloseArmed && hits(panelClose, p)) {
-    closePanel();
-  } else {
-    return false;
+  for (size_t i = 0; i < activityButtons.size(); ++i) {
+    if (hits(activityButtons[i], p)) {
+      openActivity(kActivities[i]);
+      return true;
+    }
   }
+  if (!panelCloseArmed || !hits(panelClose, p)) return false;
+  closePanel();
   return true;
+}
+
+void GamePlaySceneSelection::openActivity(const Activity& activity) {
+  switch (activity.gate) {
+    case Gate::None:
+      leaveTo(activity.scene, activity.ad, activity.soundFirst);
+      break;
+    case Gate::ChosenCharacter:
+      openDressUp(activity);
+      break;
+    case Gate::RewardedVideo:
+      openCashCounter(activity);
+      break;
+  }
+}
+
+eng::Node* GamePlaySceneSelection::activityButton(const char* node) const {
+  for (size_t i = 0; i < activityButtons.size(); ++i)
+    if (std::string_view(kActivities[i].node) == node) return activityButtons[i];
+  return nullptr;
 }
 
 void GamePlaySceneSelection::chooseCharacter(int board) {
@@ -249,23 +289,23 @@ void GamePlaySceneSelection::chooseCharacter(int board) {
 }
 
 // With no character chosen yet the scene stays and offers the panel again.
-void GamePlaySceneSelection::openDressUp() {
+void GamePlaySceneSelection::openDressUp(const Activity& activity) {
   int chosen = chosenBoard();
   if (chosen < 0) {
     playEffect(kSelectionSound, false);
     armPanel();
     return;
   }
-  leaveTo(kBoards[chosen].dressUp, Interstitial::AfterLeaving);
+  leaveTo(kBoards[chosen].dressUp, activity.ad, activity.soundFirst);
 }
 
-void GamePlaySceneSelection::openCashCounter() {
+void GamePlaySceneSelection::openCashCounter(const Activity& activity) {
   if (!videoWatched && !eng::store().getBool(keys::unityAdHaveSceen, false)) {
     eng::store().setBool(keys::unityAdHaveSceen, true);
     SendMessageWithParams(msg::callUnityAd10, nullptr);
     return;
   }
-  leaveTo(&GamePlayScenePayment::createScene, Interstitial::None);
+  leaveTo(activity.scene, activity.ad, activity.soundFirst);
 }
 
 void GamePlaySceneSelection::closePanel() {
@@ -278,13 +318,13 @@ void GamePlaySceneSelection::closePanel() {
 
 // Every listener of the dispatcher goes at once, so no second tap acts during the fade. The next scene is
 // built only after that, so its own listeners stay.
-void GamePlaySceneSelection::leaveTo(eng::Scene* (*scene)(), Interstitial interstitial, bool soundFirst) {
+void GamePlaySceneSelection::leaveTo(const char* scene, Interstitial interstitial, bool soundFirst) {
   if (soundFirst) playEffect(kSelectionSound, false);
   eng::director().dispatcher().removeAllListeners();
   stopAllActions();
   stopAllEffect();
   if (!soundFirst) playEffect(kSelectionSound, false);
   if (interstitial == Interstitial::BeforeLeaving) loadInterAd(this, nullptr);
-  runScene(scene());
+  runScene(scene);
   if (interstitial == Interstitial::AfterLeaving) loadInterAd(this, nullptr);
 }

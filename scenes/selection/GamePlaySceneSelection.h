@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "base/loadAd.h"
 #include "engine/core/events.h"
@@ -12,6 +13,17 @@
 
 class GamePlaySceneSelection : public loadAd {
  public:
+  enum class Interstitial { None, BeforeLeaving, AfterLeaving };
+  // What an activity button asks before its scene goes on.
+  enum class Gate { None, ChosenCharacter, RewardedVideo };
+  struct Activity {
+    const char* node;
+    const char* scene;  // by name; nullptr: the chosen character's dress-up scene
+    Gate gate = Gate::None;
+    Interstitial ad = Interstitial::None;
+    bool soundFirst = false;
+  };
+
   static constexpr const char* kSceneName = "GamePlaySceneSelection";
   static eng::Scene* createScene();
   static GamePlaySceneSelection* create();
@@ -29,11 +41,7 @@ class GamePlaySceneSelection : public loadAd {
   eng::Node* faces[4] = {};
   std::unique_ptr<eng::Timeline> faceTimelines[4];
   eng::Node* panelClose = nullptr;
-  eng::Node* dressUpButton = nullptr;
-  eng::Node* cafeButton = nullptr;
-  eng::Node* cashButton = nullptr;
-  eng::Node* cakeButton = nullptr;
-  eng::Node* marketButton = nullptr;
+  std::vector<eng::Node*> activityButtons;  // in the order of the activity table
   eng::Node* cashierGirl = nullptr;
   eng::Node* walkingBoy = nullptr;
   eng::Node* cafeBoy = nullptr;
@@ -52,14 +60,15 @@ class GamePlaySceneSelection : public loadAd {
   bool boardArmed[4] = {};
 
  private:
-  enum class Interstitial { None, BeforeLeaving, AfterLeaving };
   bool onTouchBegan(eng::Touch& touch);
   bool touchControls(eng::Vec2 p);
   void chooseCharacter(int board);
-  void openDressUp();
-  void openCashCounter();
+  void openActivity(const Activity& activity);
+  void openDressUp(const Activity& activity);
+  void openCashCounter(const Activity& activity);
+  eng::Node* activityButton(const char* node) const;
   void closePanel();
   void armPanel();
-  void leaveTo(eng::Scene* (*scene)(), Interstitial interstitial, bool soundFirst = false);
+  void leaveTo(const char* scene, Interstitial interstitial, bool soundFirst = false);
   void startStreet();
 };

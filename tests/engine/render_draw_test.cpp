@@ -204,6 +204,34 @@ TEST_F(DrawTest, ParticlesAreDrawnWhereTheyWereEmitted) {
   EXPECT_TRUE(near(picture.atDesign(100, 100), kBlack)) << describe(picture.atDesign(100, 100));
 }
 
+// A particle with an image is that image tinted (a disc: the corners of its square stay dark); one whose
+// image is missing is logged once and drawn as a square.
+TEST_F(DrawTest, ParticlesAreTheirImageTintedOrSquaresWithoutOne) {
+  struct Case {
+    const char* file;
+    bool round;
+  };
+  for (const Case& c : {Case{"render_dots.plist", true}, Case{"render_lostdots.plist", false}}) {
+    events_.clear();
+    eng::ParticleSystem* burst = eng::ParticleSystem::create(c.file);
+    EXPECT_EQ(burst->texture() != nullptr, c.round) << c.file;
+    burst->setPosition(600, 200);
+    scene->addChild(burst);
+    frames(2);
+    ASSERT_FALSE(burst->particles().empty()) << c.file;
+    const float side = burst->particles().front().size;
+    EXPECT_LT(side, 40) << c.file << ": the size runs from 40 towards endSize 20";
+    Picture picture = shoot();
+    Rgb centre = picture.atDesign(600, 200), corner = picture.atDesign(600 + side * 0.4f, 200 + side * 0.4f);
+    EXPECT_TRUE(centre.g > 150 && centre.r < 40) << c.file << " centre " << describe(centre);
+    EXPECT_EQ(near(corner, kBlack), c.round) << c.file << " corner " << describe(corner);
+    if (!c.round) {
+      EXPECT_THAT(logs(), Contains(::testing::HasSubstr("render_nowhere.png"))) << c.file;
+    }
+    burst->removeFromParent();
+  }
+}
+
 TEST_F(DrawTest, AFadeDarkensTheOldSceneThenBrightensTheNewOne) {
   box(scene, {480, 320}, {960, 640}, {255, 255, 255});
   eng::Scene* next = eng::Scene::create();

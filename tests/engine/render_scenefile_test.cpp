@@ -160,6 +160,11 @@ TEST_F(SceneFileTest, ParticleFilesSetTheConfigurationAndAMissingOneKeepsTheDefa
   EXPECT_EQ(burst->config().size, 12);
   EXPECT_EQ(burst->config().start.g, 255);
   EXPECT_EQ(burst->config().start.r, 0);
+  EXPECT_EQ(burst->config().endSize, -1);  // no endSize: particles keep their size
+  EXPECT_EQ(burst->texture(), nullptr);    // no texture: squares
+  eng::ParticleSystem* dots = eng::ParticleSystem::create("render_dots.plist");
+  EXPECT_EQ(dots->config().endSize, 20);
+  EXPECT_EQ(dots->config().texture, "render_dot.png");
   events_.clear();
   eng::ParticleSystem* lost = eng::ParticleSystem::create("render_nowhere.plist");
   EXPECT_EQ(lost->config().rate, eng::ParticleSystem::Config().rate);

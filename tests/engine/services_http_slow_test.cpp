@@ -11,6 +11,7 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/services/http.h"
+#include "services_testing.h"
 #include "tests/support/loopback_server.h"
 
 namespace {
@@ -63,6 +64,46 @@ TEST_F(HttpSlow, AbandonedRequestIsCutAndDeliversNothing) {
   EXPECT_TRUE(stepUntil([&] { return server.cutOff(); })) << "the transfer went on after it was abandoned";
   for (int i = 0; i < 5; ++i) eng::director().stepFrame();
   EXPECT_FALSE(delivered);
+}
+
+// MARKETDAY_HTTP_TIME_LIMIT: a number above the accepted range is said to be too large, with the range, and
+// cut to its top; anything else that is not a positive number is said so and gives the default.
+TEST_F(HttpSlow, TheTimeLimitVariableNamesTheAcceptedRange) {
+  const struct {
+    const char* text;
+    float expected;
+    const char* said;  // nullptr: no line
+  } cases[] = {
+      {"2.5", 2.5f, nullptr},
+      {"600", 600, nullptr},
+      {"1e-50", 0.001f, nullptr},
+      {"", eng::kDefaultHttpTimeLimit, nullptr},
+      {"1e40", 600,
+       "is too large: seconds above 0 and up to 600 are accepted; requests are limited to 600 s"},
+      {"601", 600, "is too large"},
+      {"inf", 600, "is too large"},
+      {"0", eng::kDefaultHttpTimeLimit,
+       "is not a positive number of seconds (above 0 and up to 600 are accepted)"},
+      {"-4", eng::kDefaultHttpTimeLimit, "is not a positive number"},
+      {"nan", eng::kDefaultHttpTimeLimit, "is not a positive number"},
+      {"5s", eng::kDefaultHttpTimeLimit, "is not a positive number"},
+  };
+  for (const auto& c : cases) {
+    setenv("MARKETDAY_HTTP_TIME_LIMIT", c.text, 1);
+    eng::setHttpTimeLimit(0);
+    services_testing::Recorder recorder;
+    EXPECT_EQ(eng::httpTimeLimit(), c.expected) << c.text;
+    const std::vector<std::string> lines = recorder.texts(eng::Ev::Log);
+    if (!c.said) {
+      EXPECT_THAT(lines, ::testing::IsEmpty()) << c.text;
+      continue;
+    }
+    EXPECT_THAT(lines, ::testing::ElementsAre(::testing::AllOf(
+                           ::testing::HasSubstr("MARKETDAY_HTTP_TIME_LIMIT=\"" + std::string(c.text) + "\""),
+                           ::testing::HasSubstr(c.said))))
+        << c.text;
+  }
+  unsetenv("MARKETDAY_HTTP_TIME_LIMIT");
 }
 
 TEST_F(HttpSlow, TimeLimitSettingFallsBackToTheDefault) {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "engine/core/log.h"
 #include "engine/services/store.h"
+#include "services_kill_points.h"
 #include "services_testing.h"
 
 using services_testing::Recorder;
@@ -57,6 +59,10 @@ std::string fileText(const std::string& path) {
 bool exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
+}
+
+void removeStoreFiles(const std::string& file) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((file + suffix).c_str());
 }
 
 TEST_F(StoreTest, KeysSurviveReopeningWithTheirTypes) {
@@ -194,16 +200,49 @@ struct Damage {
   const char* name;
   void (*make)(const std::string& file);
   const char* sqliteError;
+  bool keyCarried;  // the key of the damaged file is in the fresh store
 };
 
 void writeGarbage(const std::string& file) {
   std::ofstream(file) << std::string(4096, '#') << "not a database";
 }
 
+// A closed store of ours holding "video10Viewed", written by another connection.
+void writeOurStore(const std::string& file) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db,
+                   "PRAGMA journal_mode=WAL; CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT, value TEXT);"
+                   "INSERT INTO kv VALUES('video10Viewed', 'bool', 'true');",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(db);
+}
+
+void setByte(const std::string& file, size_t offset, char value) {
+  std::string bytes = fileText(file);
+  ASSERT_GT(bytes.size(), offset);
+  bytes[offset] = value;
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
 // A damaged store file is kept aside for inspection and the game goes on with a fresh store.
 TEST_F(StoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
   const std::vector<Damage> cases = {
-      {"garbage", writeGarbage, "file is not a database"},
+      {"garbage", writeGarbage, "file is not a database", false},
+      {"schema format 5 (byte 47)",
+       [](const std::string& file) {
+         writeOurStore(file);
+         setByte(file, 47, 5);
+       },
+       "unsupported file format", false},
+      {"write version 3 (byte 18)",
+       [](const std::string& file) {
+         writeOurStore(file);
+         setByte(file, 18, 3);
+       },
+       "it opens read-only", true},
   };
   const std::string file = dir / "store.sqlite";
   int n = 0;
@@ -211,8 +250,10 @@ TEST_F(StoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     eng::store().close();
     std::remove(file.c_str());
     c.make(file);
+    eng::store().clearForTests();
     Recorder recorder;
     EXPECT_TRUE(eng::store().open(dir.path())) << c.name;
+    EXPECT_EQ(eng::store().getBool("video10Viewed", false), c.keyCarried) << c.name;
     const std::string aside = file + ".broken-" + std::to_string(++n);
     EXPECT_THAT(
         recorder.texts(eng::Ev::Log),
@@ -226,26 +267,68 @@ TEST_F(StoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
   EXPECT_EQ(fileText(file + ".broken-1").substr(4096), "not a database");
 }
 
-// A sound store another process holds locked is not taken for damaged.
-TEST_F(StoreTest, LockedFileIsLeftAloneAndKeysStayInMemory) {
+// Another process holds the store locked (locking_mode=EXCLUSIVE) at launch: the file is not taken for
+// damaged, the session's writes are held in memory, and they reach the file once the lock is let go, with
+// the next write or on closing; the keys of the file are read then.
+TEST_F(StoreTest, WritesHeldOffByALockAtLaunchReachTheFileOnceItIsFree) {
+  const struct {
+    const char* name;
+    bool ourStore;    // the locked file is a store of ours in WAL, else a file the other process made
+    bool writeAfter;  // a write after the lock is let go, else only closing
+  } cases[] = {{"a file the other made, then a write", false, true},
+               {"our store, then closing", true, false}};
   const std::string file = dir / "store.sqlite";
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(
-                other,
-                "PRAGMA locking_mode=EXCLUSIVE; CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT, value TEXT);"
-                "INSERT INTO kv VALUES('adData', 'int', '5');",
-                nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  Recorder recorder;
-  EXPECT_FALSE(eng::store().open(dir.path()));
-  EXPECT_THAT(recorder.texts(eng::Ev::Log), ::testing::ElementsAre(HasSubstr("is in use")));
-  EXPECT_FALSE(exists(file + ".broken-1"));
-  eng::store().setInt("adData", 7);
-  EXPECT_EQ(eng::store().getInt("adData", 0), 7);
-  sqlite3_close(other);
-  reopen();
-  EXPECT_EQ(eng::store().getInt("adData", 0), 5);
+  for (const auto& c : cases) {
+    removeStoreFiles(file);
+    if (c.ourStore) writeOurStore(file);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA locking_mode=EXCLUSIVE;"
+                           "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type TEXT, value TEXT);"
+                           "INSERT OR REPLACE INTO kv VALUES('video10Viewed', 'bool', 'true');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    eng::store().clearForTests();
+    Recorder recorder;
+    EXPECT_FALSE(eng::store().open(dir.path())) << c.name;
+    EXPECT_THAT(recorder.texts(eng::Ev::Log), ::testing::ElementsAre(HasSubstr("is in use"))) << c.name;
+    EXPECT_FALSE(exists(file + ".broken-1")) << c.name;
+    eng::store().setInt("adData", 7);
+    EXPECT_EQ(eng::store().getInt("adData", 0), 7) << c.name;
+    sqlite3_close(other);
+    if (c.writeAfter) {
+      eng::store().setBool("paymentRecived", false);
+      EXPECT_THAT(recorder.texts(eng::Ev::Log).back(), HasSubstr("wrote the 2 keys kept in memory"))
+          << c.name;
+      EXPECT_TRUE(eng::store().getBool("video10Viewed", false)) << c.name;
+    }
+    reopen();
+    EXPECT_EQ(recorder.texts(eng::Ev::Log).size(), c.writeAfter ? 2u : 1u) << c.name;
+    EXPECT_EQ(eng::store().getInt("adData", 0), 7) << c.name;
+    EXPECT_TRUE(eng::store().getBool("video10Viewed", false)) << c.name;
+    EXPECT_EQ(eng::store().has("paymentRecived"), c.writeAfter) << c.name;
+  }
+}
+
+// Nothing in the place of the store's files that is not a file is opened: a FIFO would block open(2) or
+// read(2) for ever.
+TEST_F(StoreTest, AFifoInThePlaceOfAStoreFileIsLeftAlone) {
+  for (const char* name : {"store.sqlite", "store.sqlite-wal", "store.sqlite-journal"}) {
+    const std::string fifo = dir / name;
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0) << name;
+    Recorder recorder;
+    EXPECT_FALSE(eng::store().open(dir.path())) << name;
+    EXPECT_THAT(recorder.texts(eng::Ev::Log),
+                ::testing::ElementsAre(
+                    ::testing::AllOf(HasSubstr(fifo + " is not a regular file"), HasSubstr("memory only"))))
+        << name;
+    eng::store().setInt("adData", 3);
+    EXPECT_EQ(eng::store().getInt("adData", 0), 3) << name;
+    eng::store().close();
+    ::unlink(fifo.c_str());
+    removeStoreFiles(dir / "store.sqlite");
+  }
 }
 
 // Flips one byte of the first page of the given b-tree type (0x0a index leaf, 0x0d table leaf) that holds
@@ -304,6 +387,61 @@ TEST_F(StoreTest, ReadableKeysOfADamagedStoreAreCarriedOver) {
   reopen();
   EXPECT_EQ(eng::store().getString("key0", ""), std::string(60, 'p') + "0");
   EXPECT_FALSE(eng::store().has("key299"));
+}
+
+// A kill -9 at any moment of the recovery of a damaged store (before each link, rename, unlink and fsync of
+// the launch, SQLite's own too): the next launch holds every key one whole recovery carries over.
+TEST_F(StoreTest, AKillDuringRecoveryLosesNoReadableKey) {
+  const int count = 120;
+  const std::string padding(60, 'p');
+  kill_points::skipSyncs(true);
+  struct SyncAgain {
+    ~SyncAgain() { kill_points::skipSyncs(false); }
+  } syncAgain;
+  ASSERT_TRUE(eng::store().open(dir.path()));
+  writeKeys(count, padding);
+  eng::store().close();
+  damagePage(dir / "store.sqlite", 0x0d, "key119", std::string::npos);
+  const std::string damaged = fileText(dir / "store.sqlite");
+  auto launchIn = [&](const std::string& folder) {
+    eng::store().close();
+    eng::store().clearForTests();
+    eng::store().open(folder);
+  };
+  auto freshFolder = [&](const std::string& name) {
+    const std::string folder = dir / name;
+    EXPECT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    std::ofstream(folder + "/store.sqlite", std::ios::binary) << damaged;
+    return folder;
+  };
+  launchIn(freshFolder("whole"));
+  std::vector<bool> carried(count);
+  for (int i = 0; i < count; ++i) carried[i] = eng::store().has("key" + std::to_string(i));
+  ASSERT_GT(std::count(carried.begin(), carried.end(), true), count / 2);
+  ASSERT_LT(std::count(carried.begin(), carried.end(), true), count);
+  for (int call = 1;; ++call) {
+    ASSERT_LT(call, 400) << "the recovery never ran to its end";
+    const std::string folder = freshFolder("kill" + std::to_string(call));
+    eng::store().close();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      kill_points::killBeforeCall(call);
+      eng::store().open(folder);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+    launchIn(folder);
+    for (int i = 0; i < count; ++i) {
+      const std::string key = "key" + std::to_string(i);
+      ASSERT_EQ(eng::store().getString(key, ""), carried[i] ? padding + std::to_string(i) : "")
+          << key << " after a kill before call " << call;
+    }
+    if (!killed) break;
+  }
 }
 
 // Files SQLite takes for a fresh store are said to hold nothing.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
 #include "base/JavaReplies.h"
 #include "engine/core/director.h"
 #include "engine/core/events.h"
@@ -19,6 +20,7 @@
 #include "engine/services/files.h"
 #include "engine/services/java.h"
 #include "engine/services/store.h"
+#include "scenes/SceneTable.h"
 
 namespace game_testing {
 
@@ -44,11 +46,11 @@ class GameTest : public ::testing::Test {
     eng::files().setAssetsRoot(MARKETDAY_ASSETS);
     if (searchPaths_) {
       eng::files().clearSearchPaths();
-      for (const char* path : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
-        eng::files().addSearchPath(path);
+      for (const char* path : searchPaths()) eng::files().addSearchPath(path);
     }
     eng::store().clearForTests();
     registerJavaReplies();  // as the start hook does
+    useGameScenes();
     eng::registerJavaStaticMethod(kJavaClass, "RecieveCppMessage", "(Ljava/lang/String;)V",
                                   [this](const std::string& text) { sent_.push_back(text); });
     observer_ = eng::addObserver([this](const eng::Event& e) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "tests/host/host_testing.h"
 
@@ -47,10 +48,14 @@ const BadCommandLine kBadCommandLines[] = {
     {"--headless --script", "marketday: --script needs FILE"},
     {"--headless --script x.play --seed -3", "marketday: --seed needs a whole number"},
     {"--headless --script x.play --seed 99999999999", "marketday: --seed needs a whole number"},
-    {"--headless --script x.play --java loud", "marketday: --java must be silent or sim (got \"loud\")"},
+    {"--headless --script x.play --java loud",
+     "marketday: --java must be silent, sim or family (got \"loud\")"},
     {"--shots /tmp", "marketday: --shots needs --headless"},
     {"--headless --script x.play --keep-aspect",
      "marketday: --keep-aspect is for the window, not --headless"},
+    {"--headless --script x.play --fullscreen", "marketday: --fullscreen is for the window, not --headless"},
+    {"--keep-aspect --stretch", "marketday: --keep-aspect and --stretch ask for opposite things: give one"},
+    {"--java ads", "marketday: --java must be silent, sim or family (got \"ads\")"},
     {"--headless --script x.play --assets /nonexistent", "marketday: there is no assets folder /nonexistent"},
     {"--headless --script /nonexistent/x.play",
      "marketday: cannot read the scenario /nonexistent/x.play: No such file or directory"},
@@ -74,14 +79,20 @@ TEST_F(Binary, BadCommandLinesGiveStatusTwoAndOneLine) {
 
 TEST_F(Binary, HelpListsEveryOptionAndWhereItGoes) {
   ASSERT_EQ(marketday("--help"), 0);
-  for (const char* option :
-       {"--headless", "--script", "--trace", "--data", "--assets", "--seed", "--java", "--shots", "--mute",
-        "--verbose", "--keep-aspect", "--record", "--open-links", "--help"})
+  for (const char* option : {"--headless", "--script", "--trace", "--data", "--assets", "--seed", "--java",
+                             "--shots", "--mute", "--verbose", "--keep-aspect", "--stretch", "--fullscreen",
+                             "--record", "--open-links", "--version", "--help", "family"})
     EXPECT_NE(out_.find(option), std::string::npos) << option;
   const std::string shots = out_.substr(out_.find("--shots"));
   EXPECT_LT(shots.find("[needs --headless]"), shots.find('\n')) << out_;
   const std::string aspect = out_.substr(out_.find("--keep-aspect"));
   EXPECT_LT(aspect.find("[window only]"), aspect.find('\n')) << out_;
+}
+
+TEST_F(Binary, VersionIsOneLine) {
+  ASSERT_EQ(marketday("--version"), 0);
+  EXPECT_TRUE(std::regex_match(out_, std::regex("marketday [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << out_;
+  EXPECT_EQ(err_, "");
 }
 
 // People see activities, not class names: scripts/play lists scenes through this table.
@@ -248,6 +259,27 @@ TEST_F(Binary, AFileSizeLimitDoesNotEndTheGame) {
   EXPECT_EQ(WEXITSTATUS(raw), 0);
   EXPECT_NE(readFile(dir_ + "/out").find("cannot be opened for writing"), std::string::npos)
       << readFile(dir_ + "/out");
+}
+
+// A disk that fills early in the session and stays full: the line that names the keys it could not take at
+// the end reaches the trace too. The trace goes through a pipe, which the limit does not reach.
+TEST_F(Binary, TheLostKeysLineOfAFullDiskReachesTheTrace) {
+  // 64 blocks (32 or 64 KiB, as the shell counts them) hold the fresh store and a few commits, not a launch.
+  const std::string trace = dir_ + "/trace.jsonl";
+  const std::string command = "(ulimit -f 64; exec '" + std::string(MARKETDAY_BINARY) +
+                              "' --headless --script '" + write("ok.play", "until scene MainMenu 15\n") +
+                              "' --data '" + dir_ + "/filling' --trace -) 2>/dev/null | cat >'" + trace + "'";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+  std::vector<std::string> storeLines;
+  for (json_t* line : host_testing::parseTrace(readFile(trace))) {
+    const char* text = json_string_value(json_object_get(line, "text"));
+    if (text && std::string(text).rfind("store: ", 0) == 0) storeLines.push_back(text);
+    json_decref(line);
+  }
+  ASSERT_EQ(storeLines.size(), 2u) << readFile(trace);
+  EXPECT_NE(storeLines[0].find("cannot write to " + dir_ + "/filling/store.sqlite now"), std::string::npos);
+  EXPECT_NE(storeLines[1].find("they are lost when the game ends"), std::string::npos) << storeLines[1];
 }
 
 // Every line carries f, t and ev first, and t is f frames of 1/30 s.

@@ -191,15 +191,19 @@ Uint32 shotPixel(const std::string& path, int x, int y) {
   return out;
 }
 
-// The notice is drawn over the game, as the cards are: a dark strip near the bottom (at most 70 of 255 over
-// white), gone two seconds later.
-TEST_F(StandIn, TheNoticeIsDrawnOverTheGame) {
+// The note is drawn over the game, as the cards are: a dark band at the top in the middle (at most 70 of 255
+// over white), where no scene has a button, not along the bottom, where they are; gone two seconds later.
+TEST_F(StandIn, TheNoticeIsDrawnOverTheGameWhereNoButtonIs) {
   ASSERT_EQ(run("tapnode photo\nframes 3\nshot saved\nwait 2.1\nshot later\n"), 0) << errors_;
-  const Uint32 saved = shotPixel(options_.shotsDir + "/saved.png", 5, 580);
-  const Uint32 later = shotPixel(options_.shotsDir + "/later.png", 5, 580);
+  const Uint32 saved = shotPixel(options_.shotsDir + "/saved.png", 480, 10);
+  const Uint32 later = shotPixel(options_.shotsDir + "/later.png", 480, 10);
   ASSERT_NE(later, 0x1000000u);
   for (int shift : {16, 8, 0}) EXPECT_LE((saved >> shift) & 0xff, 70u) << std::hex << saved;
   EXPECT_NE(saved, later) << std::hex << saved;
+  for (const auto& [x, y] : {std::pair{5, 20}, std::pair{955, 20}, std::pair{5, 580}, std::pair{480, 600}})
+    EXPECT_EQ(shotPixel(options_.shotsDir + "/saved.png", x, y),
+              shotPixel(options_.shotsDir + "/later.png", x, y))
+        << x << "," << y;
 }
 
 // The window draws the stand-in's notice over the game: where the photo went, for two seconds of game time.
@@ -208,13 +212,70 @@ TEST_F(StandInAlone, ASavedPhotoSaysWhereForTwoSeconds) {
   standIn.install();
   EXPECT_EQ(standIn.view().notice, "");
   savePhoto(standIn);
-  const std::string shown = "Photo saved: " + scratch_.file("gallery/photo-0001.png");
+  const std::string shown = "Photo saved in " + scratch_.file("gallery");
   EXPECT_EQ(standIn.view().notice, shown);
   const double saved = eng::director().time();
   while (eng::director().time() < saved + 1.9) eng::director().stepFrame();
   EXPECT_EQ(standIn.view().notice, shown);
   while (eng::director().time() < saved + 2.1) eng::director().stepFrame();
   EXPECT_EQ(standIn.view().notice, "");
+}
+
+// The home game's stand-in (the window's default) answers as a phone without ads: the launch's banner
+// request gets no answer, so no scene is squeezed and no strip is drawn; no interstitial card shows; the
+// rewarded video counts as watched at once, in the frame after it was asked for, without a card.
+TEST_F(StandIn, TheHomeGameShowsNoAds) {
+  options_.java = "family";
+  const char* script =
+      "until scene MainMenu 15\n"
+      "expect key bool scaleY false\n"
+      "expect key int adData 0\n"
+      "tree menu\n"
+      "wait 3.2\n"
+      "tapnode playBtn\n"
+      "until scene GamePlaySceneSelection 3\n"
+      "shot selection\n"
+      "start HostTestScene\n"
+      "frames 1\n"
+      "tapnode reward\n"
+      "tapnode button\n"
+      "expect key bool video10Viewed true\n"
+      "expect key bool buttonTapped true\n";
+  ASSERT_EQ(run(script, false), 0) << errors_;
+  long asked = -1;
+  for (const std::string& line : traced("send"))
+    if (line.find("callUnityAd10") != std::string::npos) asked = frameOf(line);
+  const std::vector<std::string> answers = traced("recv");
+  ASSERT_EQ(answers.size(), 1u) << trace_;
+  EXPECT_NE(answers[0].find("returnFromUnity"), std::string::npos);
+  EXPECT_EQ(frameOf(answers[0]) - asked, 1) << trace_;
+  json_t* tree = json_load_file((options_.shotsDir + "/menu.json").c_str(), 0, nullptr);
+  json_t* box = json_object_get(json_array_get(json_object_get(tree, "children"), 0), "box");
+  EXPECT_DOUBLE_EQ(json_number_value(json_array_get(box, 3)), 640) << "the menu has the whole height";
+  json_decref(tree);
+  constexpr Uint32 kBannerGrey = 0x1e1e24;  // host/desktop/overlay.cpp
+  EXPECT_NE(shotPixel(options_.shotsDir + "/selection.png", 10, 10), kBannerGrey);
+}
+
+TEST_F(StandIn, TheHomeGameSavesPhotosAndSaysWhere) {
+  options_.java = "family";
+  ASSERT_EQ(run("tapnode photo\nframes 3\n"), 0) << errors_;
+  EXPECT_EQ(gallery(), std::vector<std::string>{"photo-0001.png"});
+  EXPECT_NE(trace_.find("java family: photo saved as " + options_.dataDir + "/gallery/photo-0001.png"),
+            std::string::npos)
+      << trace_;
+}
+
+TEST(JavaModes, AreSilentSimAndFamily) {
+  host::JavaStandIn::Mode mode = host::JavaStandIn::Mode::Silent;
+  EXPECT_TRUE(host::parseJavaMode("family", &mode));
+  EXPECT_EQ(mode, host::JavaStandIn::Mode::Family);
+  EXPECT_TRUE(host::parseJavaMode("sim", &mode));
+  EXPECT_EQ(mode, host::JavaStandIn::Mode::Sim);
+  EXPECT_TRUE(host::parseJavaMode("silent", &mode));
+  EXPECT_EQ(mode, host::JavaStandIn::Mode::Silent);
+  EXPECT_FALSE(host::parseJavaMode("Family", &mode));
+  EXPECT_EQ(mode, host::JavaStandIn::Mode::Silent);
 }
 
 }  // namespace

@@ -134,4 +134,39 @@ TEST(WindowInput, SdlsMouseCopyOfAFingerIsIgnored) {
             (std::vector<std::string>{"began 0,0 #0", ""}));
 }
 
+// The window's own keys: fullscreen once a press, the volume steps also while held, M once a press; with
+// Shift, "=" is "+" on most keyboards; anything else (the back keys too) is no window key.
+TEST(WindowInput, TheWindowsOwnKeys) {
+  using host::WindowKey;
+  auto with = [](SDL_Keycode sym, Uint16 mod, bool repeat = false) {
+    SDL_Event e = key(sym, repeat);
+    e.key.keysym.mod = mod;
+    return e;
+  };
+  const struct {
+    SDL_Event event;
+    WindowKey key;
+  } cases[] = {
+      {key(SDLK_F11), WindowKey::Fullscreen},
+      {key(SDLK_F11, true), WindowKey::None},
+      {with(SDLK_RETURN, KMOD_LALT), WindowKey::Fullscreen},
+      {with(SDLK_KP_ENTER, KMOD_RALT), WindowKey::Fullscreen},
+      {key(SDLK_RETURN), WindowKey::None},
+      {key(SDLK_MINUS), WindowKey::VolumeDown},
+      {key(SDLK_KP_MINUS, true), WindowKey::VolumeDown},
+      {key(SDLK_PLUS), WindowKey::VolumeUp},
+      {with(SDLK_EQUALS, KMOD_LSHIFT), WindowKey::VolumeUp},
+      {key(SDLK_KP_PLUS, true), WindowKey::VolumeUp},
+      {key(SDLK_m), WindowKey::Mute},
+      {key(SDLK_m, true), WindowKey::None},
+      {key(SDLK_ESCAPE), WindowKey::None},
+      {key(SDLK_a), WindowKey::None},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(host::windowKey(c.event), c.key) << SDL_GetKeyName(c.event.key.keysym.sym);
+  SDL_Event up = key(SDLK_m);
+  up.type = SDL_KEYUP;
+  EXPECT_EQ(host::windowKey(up), WindowKey::None);
+}
+
 }  // namespace

@@ -1,21 +1,31 @@
 // Every sound the game code names has a file under assets/ that the game finds through its search paths, so
 // a session never falls silent on a missing file, and each file holds what its name says: an MP3 at 44.1 kHz
 // for ".mp3", a voice line long enough to be words, never digital silence, and music that sits under the
-// voices (assets/src/sounds.py writes them).
+// voices (assets/src/sounds.py writes them). Every voice line is understood by a speech recogniser
+// (pocketsphinx, an adult-trained model: a stand-in for a child's ear) and leaves headroom for the mix.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <jansson.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
 #include "engine/services/files.h"
 #include "host/desktop/sdl_audio.h"
 
@@ -24,10 +34,20 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kRoot = fs::path(MARKETDAY_TEST_DATA).parent_path();
-constexpr const char* kCodeDirs[] = {"app", "base", "scenes", "promo", "bridge"};
-// The app's search paths (app/AppDelegate.cpp).
-constexpr const char* kSearchPaths[] = {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"};
-constexpr const char* kSoundExtensions[] = {".mp3", ".wav", ".ogg"};
+
+// A list of texts of assets/manifest.json, the one the generators read.
+std::vector<std::string> manifestList(const char* key) {
+  std::vector<std::string> out;
+  json_error_t error;
+  json_t* doc = json_load_file((kRoot / "assets" / "manifest.json").c_str(), 0, &error);
+  size_t i;
+  json_t* item;
+  json_array_foreach(json_object_get(doc, key), i, item) out.push_back(json_string_value(item));
+  json_decref(doc);
+  return out;
+}
+const std::vector<std::string> kCodeDirs = manifestList("codeDirs");
+const std::vector<std::string> kSoundExtensions = manifestList("soundExtensions");
 constexpr int kBuiltValues = 10;  // a built name "prefix" + number + ".mp3": the numbers tried
 
 std::string readFile(const fs::path& path) {
@@ -62,7 +82,7 @@ std::string withoutComments(const std::string& s) {
 
 bool isSoundName(const std::string& name) {
   fs::path p(name);
-  for (const char* ext : kSoundExtensions)
+  for (const std::string& ext : kSoundExtensions)
     if (p.extension() == ext && !p.stem().empty() && p.stem() != ext) return true;
   return false;
 }
@@ -79,7 +99,7 @@ std::vector<Named> namedSounds() {
   static const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
   static const std::regex built(R"re("([^"]*)"\s*\+\s*std::to_string\(\w+\)\s*\+\s*"(\.\w+)")re");
   std::vector<Named> out;
-  for (const char* dir : kCodeDirs) {
+  for (const std::string& dir : kCodeDirs) {
     if (!fs::exists(kRoot / dir)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(kRoot / dir)) {
       const std::string ext = entry.path().extension().string();
@@ -101,7 +121,7 @@ class SoundFiles : public ::testing::Test {
   void SetUp() override {
     eng::files().setAssetsRoot((kRoot / "assets").string());
     eng::files().clearSearchPaths();
-    for (const char* path : kSearchPaths) eng::files().addSearchPath(path);
+    for (const char* path : searchPaths()) eng::files().addSearchPath(path);
   }
   void TearDown() override { eng::files().clearSearchPaths(); }
 };
@@ -135,11 +155,18 @@ std::string expectedContainer(const std::string& name) {
   return ext == ".mp3" ? "mp3 44100" : ext.substr(1);
 }
 
+constexpr double kLoudestVoice = -5;   // dBFS peak (made at -6: the mix needs headroom)
+constexpr double kLoudestEffect = -6;  // dBFS peak (made under the voices)
+
 struct Decoded {
   bool ok = false;
   double seconds = 0;
-  double rmsDb = -200;  // loudness; -200 for digital silence
+  double rmsDb = -200;   // loudness; -200 for digital silence
+  double peakDb = -200;  // the largest sample
+  std::vector<Sint16> samples;
 };
+
+double dbfs(double level) { return level > 0 ? 20 * std::log10(level / 32768.0) : -200; }
 
 // Decoded by the mixer into its own format (opened below: 44.1 kHz, 16-bit, stereo).
 Decoded decode(const std::string& path) {
@@ -147,13 +174,15 @@ Decoded decode(const std::string& path) {
   Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
   if (!chunk) return d;
   const auto* samples = reinterpret_cast<const Sint16*>(chunk->abuf);
-  const size_t count = chunk->alen / sizeof(Sint16);
-  double sum = 0;
-  for (size_t i = 0; i < count; ++i) sum += double(samples[i]) * samples[i];
-  d.ok = true;
-  d.seconds = count / 2.0 / 44100;
-  if (sum > 0) d.rmsDb = 10 * std::log10(sum / count / (32768.0 * 32768.0));
+  d.samples.assign(samples, samples + chunk->alen / sizeof(Sint16));
   Mix_FreeChunk(chunk);
+  double sum = 0;
+  int peak = 0;
+  for (Sint16 v : d.samples) sum += double(v) * v, peak = std::max(peak, std::abs(int(v)));
+  d.ok = true;
+  d.seconds = d.samples.size() / 2.0 / 44100;
+  if (sum > 0) d.rmsDb = 10 * std::log10(sum / d.samples.size() / (32768.0 * 32768.0));
+  d.peakDb = dbfs(peak);
   return d;
 }
 
@@ -192,9 +221,9 @@ TEST(SoundContainer, TheFirstBytesTellTheFormat) {
 TEST_F(SoundContents, EveryNamedFileIsWhatItsNameSaysAndIsHeard) {
   ASSERT_TRUE(opened_) << Mix_GetError();
   eng::files().setAssetsRoot((kRoot / "assets").string());
-  for (const char* path : kSearchPaths) eng::files().addSearchPath(path);
+  for (const char* path : searchPaths()) eng::files().addSearchPath(path);
   std::set<std::string> seen;
-  double voiceSum = 0, musicSum = 0;
+  double voiceSum = 0, musicSum = 0, voicePeak = -200, effectPeak = -200;
   int voices = 0, music = 0;
   for (const Named& n : namedSounds()) {
     const std::string path = n.built ? "" : eng::files().fullPath(n.name);
@@ -205,15 +234,190 @@ TEST_F(SoundContents, EveryNamedFileIsWhatItsNameSaysAndIsHeard) {
     EXPECT_GT(d.rmsDb, -60) << path << " is silent";
     if (host::isVoiceLine(path)) {
       EXPECT_GE(d.seconds, kShortestVoice) << path << " is too short for words";
-      voiceSum += d.rmsDb, ++voices;
+      EXPECT_LE(d.peakDb, kLoudestVoice) << path << " leaves the mix no headroom";
+      voiceSum += d.rmsDb, ++voices, voicePeak = std::max(voicePeak, d.peakDb);
     } else if (fs::path(path).stem() == "bg") {
       musicSum += d.rmsDb, ++music;
+    } else {
+      EXPECT_LE(d.peakDb, kLoudestEffect) << path << " is louder than the voices";
+      effectPeak = std::max(effectPeak, d.peakDb);
     }
   }
+  std::cout << "loudest voice line " << voicePeak << " dBFS, loudest effect " << effectPeak << " dBFS\n";
   eng::files().clearSearchPaths();
   ASSERT_GT(voices, 0);
   ASSERT_GT(music, 0);
   EXPECT_GE(voiceSum / voices - musicSum / music, kMusicUnderVoices) << "the music masks the voices";
+}
+
+// ---- understood: every voice line transcribed by pocketsphinx (Debian's pocketsphinx and
+// pocketsphinx-en-us, installed by scripts/setup) and scored against the sentence its generator spoke
+
+constexpr double kLeastWordAccuracy = 0.60;      // pooled over every line, short exclamations included
+constexpr int kRecogniserRate = 16000;           // what the English model was trained on
+constexpr double kLeadIn = 0.3, kLeadOut = 0.1;  // seconds of silence around a line, as a listener hears it
+
+struct VoiceLine {
+  std::string file;  // under assets/
+  std::string speaker;
+  std::string sentence;
+};
+
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  return pclose(pipe) == 0 ? out : std::string();
+}
+
+// The generator's own table (sounds.py --lines): file, speaker and sentence, tab-separated.
+std::vector<VoiceLine> voiceLines() {
+  std::vector<VoiceLine> lines;
+  std::istringstream text(
+      commandOutput("python3 '" + (kRoot / "assets/src/sounds.py").string() + "' --lines"));
+  for (std::string row; std::getline(text, row);) {
+    const size_t a = row.find('\t'), b = row.find('\t', a + 1);
+    if (b != std::string::npos)
+      lines.push_back({row.substr(0, a), row.substr(a + 1, b - a - 1), row.substr(b + 1)});
+  }
+  return lines;
+}
+
+// Lower-case words; punctuation other than an apostrophe ("let's") separates them.
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text + ' ') {
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '\'') {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+// Words substituted, left out or added on the way from the sentence to what was heard.
+size_t wordErrors(const std::vector<std::string>& said, const std::vector<std::string>& heard) {
+  std::vector<size_t> row(heard.size() + 1);
+  for (size_t j = 0; j < row.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= said.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= heard.size(); ++j) {
+      const size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (said[i - 1] != heard[j - 1])});
+      diagonal = row[j];
+      row[j] = next;
+    }
+  }
+  return row.back();
+}
+
+// The mixer's stereo 44.1 kHz samples as the recogniser's mono 16 kHz, between silences.
+std::vector<Sint16> forRecogniser(const std::vector<Sint16>& stereo) {
+  std::vector<Sint16> out(static_cast<size_t>(kLeadIn * kRecogniserRate), 0);
+  SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 2, 44100, AUDIO_S16SYS, 1, kRecogniserRate);
+  if (!stream) return {};
+  SDL_AudioStreamPut(stream, stereo.data(), static_cast<int>(stereo.size() * sizeof(Sint16)));
+  SDL_AudioStreamFlush(stream);
+  const size_t at = out.size();
+  out.resize(at + SDL_AudioStreamAvailable(stream) / sizeof(Sint16));
+  const int got =
+      SDL_AudioStreamGet(stream, out.data() + at, static_cast<int>((out.size() - at) * sizeof(Sint16)));
+  SDL_FreeAudioStream(stream);
+  out.resize(at + std::max(got, 0) / sizeof(Sint16) + static_cast<size_t>(kLeadOut * kRecogniserRate), 0);
+  return out;
+}
+
+void writeWav(const fs::path& path, const std::vector<Sint16>& samples) {
+  auto le = [](uint32_t v, int bytes) {
+    std::string s;
+    for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+    return s;
+  };
+  const uint32_t size = static_cast<uint32_t>(samples.size() * sizeof(Sint16));
+  std::ofstream out(path, std::ios::binary);
+  out << "RIFF" << le(36 + size, 4) << "WAVEfmt " << le(16, 4) << le(1, 2) << le(1, 2)
+      << le(kRecogniserRate, 4) << le(kRecogniserRate * 2, 4) << le(2, 2) << le(16, 2) << "data"
+      << le(size, 4);
+  out.write(reinterpret_cast<const char*>(samples.data()), size);
+}
+
+// pocketsphinx_batch over the numbered files "0.wav", "1.wav", ... in one folder: what it heard in each.
+std::map<std::string, std::string> transcribe(const fs::path& folder, size_t count) {
+  std::ofstream control(folder / "control");
+  for (size_t i = 0; i < count; ++i) control << i << '\n';
+  control.close();
+  const std::string command = "pocketsphinx_batch -adcin yes -cepext .wav -logfn /dev/null -cepdir '" +
+                              folder.string() + "' -ctl '" + (folder / "control").string() + "' -hyp '" +
+                              (folder / "heard").string() + "'";
+  std::map<std::string, std::string> heard;
+  if (std::system(command.c_str()) != 0) return heard;
+  static const std::regex line(R"re((.*) \((\S+)(?: -?\d+)?\))re");
+  std::ifstream in(folder / "heard");
+  std::smatch m;
+  for (std::string row; std::getline(in, row);)
+    if (std::regex_match(row, m, line)) heard[m[2]] = m[1];
+  return heard;
+}
+
+TEST(WordErrors, CountSubstitutionsOmissionsAndAdditions) {
+  const struct {
+    const char* said;
+    const char* heard;
+    size_t errors;
+  } cases[] = {
+      {"Let's bake a cake!", "let's bake a cake", 0},
+      {"Let's bake a cake!", "let's make a cake", 1},
+      {"Thank you! Bye bye!", "thank you bye", 1},
+      {"Nice hat!", "nice hat hat", 1},
+      {"Wow!", "", 1},
+      {"Hmm, what next?", "h m m what next", 3},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wordErrors(wordsOf(c.said), wordsOf(c.heard)), c.errors) << c.said;
+}
+
+TEST_F(SoundContents, EveryVoiceLineIsUnderstood) {
+  ASSERT_TRUE(opened_) << Mix_GetError();
+  const std::vector<VoiceLine> lines = voiceLines();
+  ASSERT_FALSE(lines.empty()) << "assets/src/sounds.py --lines listed no voice lines (is python3 there?)";
+  const fs::path folder = fs::temp_directory_path() / ("marketday-voices-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Decoded d = decode((kRoot / "assets" / lines[i].file).string());
+    ASSERT_TRUE(d.ok) << lines[i].file << ": " << Mix_GetError();
+    writeWav(folder / (std::to_string(i) + ".wav"), forRecogniser(d.samples));
+  }
+  const std::map<std::string, std::string> heard = transcribe(folder, lines.size());
+  fs::remove_all(folder);
+  ASSERT_EQ(heard.size(), lines.size())
+      << "pocketsphinx_batch did not transcribe every line (run scripts/setup)";
+  std::map<std::string, std::pair<size_t, size_t>> bySpeaker;  // speaker -> words, errors
+  size_t words = 0, errors = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> said = wordsOf(lines[i].sentence);
+    const size_t e = wordErrors(said, wordsOf(heard.at(std::to_string(i))));
+    bySpeaker[lines[i].speaker].first += said.size(), bySpeaker[lines[i].speaker].second += e;
+    words += said.size(), errors += e;
+  }
+  for (const auto& [speaker, count] : bySpeaker)
+    std::cout << speaker << ": word accuracy " << 1 - double(count.second) / count.first << " over "
+              << count.first << " words\n";
+  const double accuracy = 1 - double(errors) / words;
+  std::cout << "all " << lines.size() << " voice lines: word accuracy " << accuracy << " over " << words
+            << " words\n";
+  EXPECT_GE(accuracy, kLeastWordAccuracy) << "the voice lines are hard to understand";
+}
+
+// The generators find files where the game does: the manifest's search paths are the launch's.
+TEST(AssetManifest, SearchPathsAreTheGames) {
+  std::vector<std::string> game(searchPaths().begin(), searchPaths().end());
+  EXPECT_EQ(manifestList("searchPaths"), game);
+  EXPECT_FALSE(kCodeDirs.empty());
+  EXPECT_FALSE(kSoundExtensions.empty());
 }
 
 TEST_F(SoundFiles, CommentsAreNotCode) {

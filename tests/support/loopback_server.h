@@ -45,6 +45,8 @@ class LoopbackServer {
   }
   // True once a trickled reply met a closed connection (the client gave up).
   bool cutOff() const { return cutOff_; }
+  // Bytes of replies the connections took before they were closed.
+  size_t sent() const { return sent_; }
   std::vector<std::string> requests() {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
@@ -84,6 +86,7 @@ class LoopbackServer {
         return;
       }
       sent += static_cast<size_t>(n);
+      sent_ += static_cast<size_t>(n);
       if (trickle_.count() > 0) std::this_thread::sleep_for(trickle_);
     }
   }
@@ -92,6 +95,7 @@ class LoopbackServer {
   std::string body_;
   std::chrono::milliseconds trickle_;
   std::atomic<bool> cutOff_{false};
+  std::atomic<size_t> sent_{0};
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

@@ -183,6 +183,19 @@ TEST_F(FrontPromoRequest, ATrickledAnswerFailsAtTheTimeLimit) {
   EXPECT_TRUE(logged("timed out"));
 }
 
+// A reply far over the 64 KiB a promotion may take: reading stops at the limit, long before the 32 MiB any
+// reply may buffer.
+TEST_F(FrontPromoRequest, AnAnswerOverTheLimitIsCutThere) {
+  const size_t size = eng::kMaxHttpBodyBytes + (1u << 20);
+  LoopbackServer server(200, "{\"promotedApp\":\"com.p.farm\",\"pad\":\"" + std::string(size, ' ') + "\"}");
+  ASSERT_TRUE(server.ok());
+  run(server.url("/promo"));
+  EXPECT_TRUE(replies.empty());
+  EXPECT_EQ(failures, 1);
+  EXPECT_TRUE(logged("promotion reply dropped: no answer (the reply is larger than 65536 bytes)"));
+  EXPECT_LT(server.sent(), eng::kMaxHttpBodyBytes / 2) << "bytes the server could send before the cut";
+}
+
 TEST_F(FrontPromoRequest, EmptyAddressFailsWithoutReply) {
   run("");
   EXPECT_TRUE(replies.empty());
