@@ -4,9 +4,11 @@
 #include <jansson.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -39,21 +41,6 @@ std::string messageName(const std::string& text) {
   return out;
 }
 
-// The first free number after the highest "photo-NNNN.png" already in the gallery.
-int nextPhotoNumber(const std::string& dir) {
-  int highest = 0;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* entry = readdir(d)) {
-      int n = 0;
-      char tail[8] = {};
-      if (std::sscanf(entry->d_name, "photo-%d%7s", &n, tail) == 2 && std::string(tail) == ".png")
-        highest = std::max(highest, n);
-    }
-    closedir(d);
-  }
-  return highest + 1;
-}
-
 bool copyFile(const std::string& from, const std::string& to) {
   std::ifstream in(from, std::ios::binary);
   if (!in) return false;
@@ -63,6 +50,25 @@ bool copyFile(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+std::optional<int> nextPhotoNumber(const std::string& dir, ReadEntry read) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return std::nullopt;
+  int highest = 0;
+  errno = 0;  // readdir says "no more" and "failed" both with null: only errno tells them apart
+  while (dirent* entry = read(d)) {
+    int n = 0;
+    char tail[8] = {};
+    if (std::sscanf(entry->d_name, "photo-%d%7s", &n, tail) == 2 && std::string(tail) == ".png")
+      highest = std::max(highest, n);
+    errno = 0;
+  }
+  const int error = errno;
+  closedir(d);
+  errno = error;
+  if (error != 0) return std::nullopt;
+  return highest + 1;
+}
 
 std::string javaMessage(const char* name, const std::string& bundle) {
   json_t* message = json_pack("{s:s, s:{s:s}}", "calling_method_name", name, "calling_method_params",
@@ -141,18 +147,32 @@ void JavaStandIn::answerBanner() {
   sendToNative(javaMessage(msg::returnFromBanner, std::to_string(pixels)));
 }
 
-void JavaStandIn::savePhoto() {
-  std::string from = eng::files().writablePath() + kPhotoFile;
+const char* JavaStandIn::modeName() const { return mode_ == Mode::Family ? "family" : "sim"; }
+
+// Where the copy went; "" when there is none (the log says why).
+std::string JavaStandIn::copyPhotoToGallery() const {
+  const std::string from = eng::files().writablePath() + kPhotoFile;
   eng::makeDirectories(galleryDir_);
+  const std::optional<int> number = nextPhotoNumber(galleryDir_);
+  if (!number) {
+    // A gallery that cannot be listed is not an empty one: numbering from 1 would save over the first photo.
+    eng::log("java %s: savePhoto: cannot list the gallery %s: %s", modeName(), galleryDir_.c_str(),
+             std::strerror(errno));
+    return "";
+  }
   char name[32];
-  std::snprintf(name, sizeof name, "photo-%04d.png", nextPhotoNumber(galleryDir_));
-  std::string to = galleryDir_ + "/" + name;
-  const bool saved = copyFile(from, to);
-  const char* mode = mode_ == Mode::Family ? "family" : "sim";
-  if (saved)
-    eng::log("java %s: photo saved as %s", mode, to.c_str());
-  else
-    eng::log("java %s: savePhoto: cannot copy %s to %s", mode, from.c_str(), to.c_str());
+  std::snprintf(name, sizeof name, "photo-%04d.png", *number);
+  const std::string to = galleryDir_ + "/" + name;
+  if (!copyFile(from, to)) {
+    eng::log("java %s: savePhoto: cannot copy %s to %s", modeName(), from.c_str(), to.c_str());
+    return "";
+  }
+  eng::log("java %s: photo saved as %s", modeName(), to.c_str());
+  return to;
+}
+
+void JavaStandIn::savePhoto() {
+  const bool saved = !copyPhotoToGallery().empty();
   note_.show(saved ? "Photo saved in " + folderForNote(galleryDir_) : "The photo could not be saved", now());
 }
 

@@ -5,8 +5,11 @@
 // shows, a rewarded video counts as watched at once, and photos are saved.
 #pragma once
 
+#include <dirent.h>
+
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,8 @@ class JavaStandIn {
   void grantVideo(double seconds);
   void answerBanner();
   void savePhoto();
+  std::string copyPhotoToGallery() const;
+  const char* modeName() const;  // as the log lines name it
 
   Mode mode_;
   std::string galleryDir_;
@@ -73,6 +78,13 @@ class JavaStandIn {
   double cardFrom_ = 0, cardUntil_ = 0;
   Note note_;
 };
+
+// The number of the next photo saved in the gallery `dir`: one past the highest "photo-NNNN.png" there.
+// nullopt, with errno set, when the folder cannot be opened or read to its end (readdir fails, for instance
+// with EOVERFLOW on a 32-bit build without 64-bit file offsets): that is not an empty gallery. `read` is
+// readdir, or a stand-in for it in tests.
+using ReadEntry = dirent* (*)(DIR*);
+std::optional<int> nextPhotoNumber(const std::string& dir, ReadEntry read = readdir);
 
 // "silent", "sim" or "family" as a mode; false for anything else.
 bool parseJavaMode(const std::string& text, JavaStandIn::Mode* mode);

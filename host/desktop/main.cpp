@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -183,10 +184,17 @@ bool applyScriptOptions(std::map<std::string, std::string>* given, std::string* 
   return true;
 }
 
-// The default is made only when no folder is given: a run with --data creates nothing else.
+// The default is made only when no folder is given: a run with --data creates nothing else. A relative
+// folder is made absolute here, once: the engine finds files that are not absolute through the assets
+// folder, so the captured photo under a relative data folder would not be found again.
 std::string dataDirOf(const std::map<std::string, std::string>& given) {
   auto it = given.find("--data");
-  return it != given.end() ? it->second : host::defaultDataFolder();
+  if (it == given.end()) return host::defaultDataFolder();
+  const std::filesystem::path dir = it->second;
+  if (dir.is_absolute()) return it->second;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(dir, error);
+  return error ? it->second : absolute.lexically_normal().string();
 }
 
 int runHeadless(const std::map<std::string, std::string>& given, uint32_t seed) {

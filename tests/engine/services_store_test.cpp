@@ -174,8 +174,8 @@ TEST_F(StoreTest, WritesOfAKilledProcessAreKept) {
 // The bridge writes from a Java thread while the main thread reads and writes.
 TEST_F(StoreTest, ConcurrentWritersAndReadersLoseNothing) {
   ASSERT_TRUE(eng::store().open(dir.path()));
-  const int count = 400;
-  auto writer = [count](const std::string& prefix) {
+  constexpr int count = 400;
+  auto writer = [](const std::string& prefix) {
     for (int i = 0; i < count; ++i) {
       eng::store().setInt(prefix + std::to_string(i), i);
       eng::store().setString("shared", prefix + std::to_string(i));

@@ -214,6 +214,24 @@ TEST_F(Binary, AGivenDataFolderIsTheOnlyOneMade) {
   EXPECT_EQ(::stat((dir_ + "/given/store.sqlite").c_str(), &st), 0);
 }
 
+// A relative data folder is the one under the working folder, for everything kept there: the photo card
+// finds the photo just captured into it (the engine looks for other relative files in the assets).
+TEST_F(Binary, ARelativeDataFolderIsUnderTheWorkingFolder) {
+  const std::string script =
+      write("photo.play",
+            "start GamePlaySceneDressUp\nuntil scene GamePlaySceneDressUp 2\nwait 1\n"
+            "tapnode girlBtns/btn1\ntapnode pentIcon3\nwait 0.6\ntapnode camera\nwait 1\n");
+  const int raw = std::system(("cd '" + dir_ + "' && '" + MARKETDAY_BINARY + "' --headless --script '" +
+                               script + "' --data ./relative/data --trace trace.jsonl 2>err")
+                                  .c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw << readFile(dir_ + "/err");
+  const std::string trace = readFile(dir_ + "/trace.jsonl");
+  const std::string photo = dir_ + "/relative/data/GalleryImageName.png";
+  EXPECT_NE(trace.find("\"ev\":\"capture\",\"path\":\"" + photo + "\",\"ok\":true"), std::string::npos)
+      << trace;
+  EXPECT_EQ(trace.find("not found"), std::string::npos) << trace;
+}
+
 // What opening a damaged store says is in the trace file, from the first frame on.
 TEST_F(Binary, TheTraceHasTheStoreLinesOfTheLaunch) {
   const std::string data = dir_ + "/damaged";

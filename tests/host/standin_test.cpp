@@ -2,6 +2,12 @@
 #include <SDL_image.h>
 #include <dirent.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "engine/core/observe.h"
 #include "engine/services/files.h"
 #include "engine/services/java.h"
 #include "host/desktop/java_standin.h"
@@ -88,6 +94,89 @@ TEST_F(StandIn, SavePhotoAddsNumberedPngsToTheGallery) {
   EXPECT_EQ(png, host_testing::readFile(options_.dataDir + "/GalleryImageName.png"));
 }
 
+// readdir that fails after one entry, as a 32-bit build without 64-bit file offsets does at the first large
+// inode number.
+int entriesBeforeFailure = 0;
+dirent* readdirThatFails(DIR* d) {
+  if (entriesBeforeFailure-- > 0) return readdir(d);
+  errno = EOVERFLOW;
+  return nullptr;
+}
+
+// The next photo's number is one past the highest photo in the gallery; a gallery that cannot be read to its
+// end has none, so that no photo is saved over another.
+TEST(StandInGallery, NextPhotoNumberCountsOnlyAGalleryReadToItsEnd) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> files;
+    host::ReadEntry read;
+    std::optional<int> number;
+  };
+  const Case cases[] = {
+      {"empty", {}, readdir, 1},
+      {"photos",
+       {"photo-0002.png", "photo-0010.png", "photo-0011.jpg", "other.png", "photo-x.png"},
+       readdir,
+       11},
+      {"absent", {nullptr}, readdir, std::nullopt},
+      {"read fails", {"photo-0001.png", "photo-0002.png"}, readdirThatFails, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::ScratchDir scratch("standin-gallery");
+    ASSERT_TRUE(scratch.ok());
+    const std::string gallery = scratch.file("gallery");
+    const bool absent = !c.files.empty() && !c.files[0];
+    if (!absent) {
+      ASSERT_TRUE(std::filesystem::create_directory(gallery));
+    }
+    for (const char* file : c.files)
+      if (file) std::ofstream(gallery + "/" + file) << "picture";
+    entriesBeforeFailure = 1;
+    errno = 0;
+    const std::optional<int> number = host::nextPhotoNumber(gallery, c.read);
+    EXPECT_EQ(number, c.number);
+    if (!c.number) {
+      EXPECT_NE(errno, 0);
+    }
+  }
+}
+
+// A stand-in of its own, without a game: a fresh writable folder that holds a captured photo.
+class StandInAlone : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(scratch_.ok());
+    eng::director().reset();
+    eng::files().setWritablePath(scratch_.path() + "/");
+    std::ofstream(scratch_.file("GalleryImageName.png")) << "picture";
+  }
+  void TearDown() override { eng::director().reset(); }
+  // The game's "savePhoto", and the frame after it.
+  void savePhoto(host::JavaStandIn& standIn) {
+    ASSERT_TRUE(eng::callStaticVoidMethod(msg::javaClass, msg::javaMethod, msg::javaSignature,
+                                          host::javaMessage(msg::savePhoto, "")));
+    standIn.tick();
+  }
+  test_support::ScratchDir scratch_{"standin-alone"};
+};
+
+// A gallery that cannot be listed saves nothing and says so, once, naming the folder.
+TEST_F(StandInAlone, AnUnlistableGallerySavesNoPhoto) {
+  std::ofstream(scratch_.file("gallery")) << "a file where the gallery should be";
+  host::JavaStandIn standIn(host::JavaStandIn::Mode::Sim, scratch_.file("gallery"));
+  standIn.install();
+  std::vector<std::string> lines;
+  const eng::ObserverId observer = eng::addObserver([&lines](const eng::Event& e) {
+    if (e.kind == eng::Ev::Log) lines.push_back(e.a);
+  });
+  savePhoto(standIn);
+  eng::removeObserver(observer);
+  EXPECT_EQ(standIn.view().notice, "The photo could not be saved");
+  EXPECT_EQ(lines, (std::vector<std::string>{"java sim: savePhoto: cannot list the gallery " +
+                                             scratch_.file("gallery") + ": Not a directory"}));
+}
+
 // A pixel of a shot as 0xRRGGBB, or 0x1000000 when there is no such shot.
 Uint32 shotPixel(const std::string& path, int x, int y) {
   SDL_Surface* shot = IMG_Load(path.c_str());
@@ -118,26 +207,18 @@ TEST_F(StandIn, TheNoticeIsDrawnOverTheGameWhereNoButtonIs) {
 }
 
 // The window draws the stand-in's notice over the game: where the photo went, for two seconds of game time.
-TEST(StandInNotice, ASavedPhotoSaysWhereForTwoSeconds) {
-  test_support::ScratchDir scratch("standin-notice");
-  ASSERT_TRUE(scratch.ok());
-  eng::director().reset();
-  eng::files().setWritablePath(scratch.path() + "/");
-  std::ofstream(scratch.file("GalleryImageName.png")) << "picture";
-  host::JavaStandIn standIn(host::JavaStandIn::Mode::Sim, scratch.file("gallery"));
+TEST_F(StandInAlone, ASavedPhotoSaysWhereForTwoSeconds) {
+  host::JavaStandIn standIn(host::JavaStandIn::Mode::Sim, scratch_.file("gallery"));
   standIn.install();
   EXPECT_EQ(standIn.view().notice, "");
-  ASSERT_TRUE(eng::callStaticVoidMethod(msg::javaClass, msg::javaMethod, msg::javaSignature,
-                                        host::javaMessage(msg::savePhoto, "")));
-  standIn.tick();
-  const std::string shown = "Photo saved in " + scratch.file("gallery");
+  savePhoto(standIn);
+  const std::string shown = "Photo saved in " + scratch_.file("gallery");
   EXPECT_EQ(standIn.view().notice, shown);
   const double saved = eng::director().time();
   while (eng::director().time() < saved + 1.9) eng::director().stepFrame();
   EXPECT_EQ(standIn.view().notice, shown);
   while (eng::director().time() < saved + 2.1) eng::director().stepFrame();
   EXPECT_EQ(standIn.view().notice, "");
-  eng::director().reset();
 }
 
 // The home game's stand-in (the window's default) answers as a phone without ads: the launch's banner

@@ -11,7 +11,7 @@
 namespace {
 
 class CakeMissingFilesTest : public cake_testing::CakeTest {
- protected:
+ public:  // the cases take startScene's address: a protected one could be taken only as the test's own member
   template <class T>
   void startScene() {
     run<T>();
