@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,8 @@ namespace {
 
 using namespace primitives;
 
-const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kPageFont = "/fonts/DejaVuSans.ttf";
 constexpr int kFontPixels = 18;       // label text height before it is fitted into its box
 constexpr unsigned kSweepDraws = 60;  // textures unused for this many frames are given back
 // Pixels of images decoded ahead in one frame (at least one image), a few milliseconds of decoding: the first
@@ -121,8 +123,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* sdl, SDL_Surface* target, bool smooth)
     : sdl_(sdl), offscreen_(target), smooth_(smooth) {
   ttf_ = TTF_Init() == 0;
   if (ttf_) {
-    font_ = TTF_OpenFont(kFontPath, kFontPixels);
-    if (!font_) log("renderer: no font %s, placeholder labels are not drawn", kFontPath);
+    font_ = TTF_OpenFont(labelFontPath(), kFontPixels);
+    if (!font_) log("renderer: no font %s, placeholder labels are not drawn", labelFontPath());
   }
   for (bool ring : {false, true}) {
     SDL_Surface* s = shapeSurface(ring);
@@ -484,5 +486,13 @@ Renderer* Renderer::createOffscreen(int w, int h) {
 }
 
 Renderer* Renderer::wrap(SDL_Renderer* sdl) { return sdl ? new SdlRenderer(sdl, nullptr, true) : nullptr; }
+
+const char* labelFontPath() {
+#ifdef __EMSCRIPTEN__
+  if (access(kPageFont, R_OK) == 0)
+    return kPageFont;  // the page; the node.js runner sees the machine's files
+#endif
+  return kSystemFont;
+}
 
 }  // namespace eng

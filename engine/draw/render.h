@@ -27,4 +27,8 @@ class Renderer {
   virtual SDL_Renderer* sdl() = 0;
 };
 
+// The font of labels and of the host's overlay: the one the page's file system carries on the web (a copy
+// that goes with the assets), else the system's.
+const char* labelFontPath();
+
 }  // namespace eng

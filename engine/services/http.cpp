@@ -25,8 +25,6 @@ constexpr size_t kMaxBodyBytes = 32u << 20;   // a reply larger than this is ref
 constexpr long kStallSeconds = 30;            // a transfer with no progress for this long is given up
 constexpr float kDefaultConnectSeconds = 30;  // for a time-out that is not a positive number
 constexpr float kMaxConnectSeconds = 600;
-constexpr float kMaxTimeLimit = 600;
-const char* const kTimeLimitVariable = "MARKETDAY_HTTP_TIME_LIMIT";
 
 struct Flags {
   std::atomic<bool> finished{false};
@@ -46,23 +44,6 @@ struct Workers {
 Workers& workers() {
   static Workers* w = new Workers;  // never destroyed: httpWaitIdle is the way to end the workers
   return *w;
-}
-
-std::atomic<float> timeLimit{0};  // 0 until the setting is first read
-
-float validLimit(float seconds) {
-  return seconds > 0 ? std::fmin(seconds, kMaxTimeLimit) : kDefaultHttpTimeLimit;
-}
-
-float limitFromEnvironment() {
-  const char* text = std::getenv(kTimeLimitVariable);
-  if (!text || !*text) return kDefaultHttpTimeLimit;
-  char* end = nullptr;
-  const float seconds = std::strtof(text, &end);
-  if (*end == '\0' && seconds > 0 && std::isfinite(seconds)) return std::fmin(seconds, kMaxTimeLimit);
-  log("http: %s=\"%s\" is not a positive number of seconds; requests are limited to %g s", kTimeLimitVariable,
-      text, static_cast<double>(kDefaultHttpTimeLimit));
-  return kDefaultHttpTimeLimit;
 }
 
 // Curl's progress call-back: a non-zero answer ends the transfer.
@@ -163,16 +144,6 @@ void httpGet(const std::string& url, const std::string& tag, float connectTimeou
                        }),
                        flags});
 }
-
-float httpTimeLimit() {
-  float seconds = timeLimit.load();
-  if (seconds > 0) return seconds;
-  float unset = 0;
-  timeLimit.compare_exchange_strong(unset, limitFromEnvironment());
-  return timeLimit.load();
-}
-
-void setHttpTimeLimit(float seconds) { timeLimit.store(validLimit(seconds)); }
 
 void httpWaitIdle() {
   std::list<Worker> joining;

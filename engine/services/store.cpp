@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -33,8 +34,15 @@ struct Value {
 using Values = std::unordered_map<std::string, Value>;
 
 const char* const kFileName = "store.sqlite";
-const char* const kSchema =
-    "PRAGMA journal_mode=WAL;"
+std::atomic<StoreCommitted> committedHook{nullptr};
+// On the web the folder is copied to IndexedDB after each commit: a rollback journal, gone by the end of
+// the commit, leaves the one file whole at every copy (WAL would leave the commit in a second file).
+#ifdef __EMSCRIPTEN__
+#define MARKETDAY_JOURNAL "PRAGMA journal_mode=DELETE;"
+#else
+#define MARKETDAY_JOURNAL "PRAGMA journal_mode=WAL;"
+#endif
+const char* const kSchema = MARKETDAY_JOURNAL
     "PRAGMA synchronous=FULL;"
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type TEXT, value TEXT);";
 constexpr int kOpenWaitMs = 1000;        // launching may wait a moment for another process's write
@@ -326,6 +334,7 @@ struct Store::Impl {
     }
     if (rc == SQLITE_DONE && sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK) {
       held.clear();
+      if (StoreCommitted hook = committedHook.load()) hook();
       return std::string();
     }
     std::string why = sqlite3_errmsg(db);
@@ -448,5 +457,7 @@ void Store::clearForTests() {
   impl_->held.clear();
   if (impl_->db) sqlite3_exec(impl_->db, "DELETE FROM kv;", nullptr, nullptr, nullptr);
 }
+
+void setStoreCommitted(StoreCommitted hook) { committedHook.store(hook); }
 
 }  // namespace eng

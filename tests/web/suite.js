@@ -1,0 +1,88 @@
+#!/usr/bin/env node
+// Every scenario of the suite through the headless runner built for node.js and through the native one:
+// the traces must be equal byte for byte, and every shot within kMaxShotDifference a colour channel.
+//
+//   tests/web/suite.js NATIVE_BIN WEB_BIN OUT_DIR [JOBS]
+//
+// Prints one line a scenario that differs, the figures, and "N passed, N failed"; exits 1 when any failed.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { execFile } = require('child_process');
+const { readPng, compare } = require('./png');
+
+const [nativeBin, webBin, outDir, jobsText] = process.argv.slice(2);
+if (!outDir) {
+  console.error('usage: suite.js NATIVE_BIN WEB_BIN OUT_DIR [JOBS]');
+  process.exit(2);
+}
+const kMaxShotDifference = 2;  // both draw with SDL's software renderer: only rounding may differ
+const tests = path.resolve(__dirname, '..');
+const runScenario = path.join(tests, 'run-scenario');
+
+// The scenarios the suite runs (tests/CMakeLists.txt): tests/*.play and everything under tests/scenarios/.
+function scenarios() {
+  const found = fs.readdirSync(tests).filter(f => f.endsWith('.play')).map(f => path.join(tests, f));
+  const walk = dir => fs.readdirSync(dir, { withFileTypes: true }).forEach(entry => {
+    const full = path.join(dir, entry.name);
+    if (entry.isDirectory()) walk(full); else if (entry.name.endsWith('.play')) found.push(full);
+  });
+  walk(path.join(tests, 'scenarios'));
+  return found.sort();
+}
+
+const run = (bin, play, out) => new Promise(resolve => {
+  execFile(runScenario, [bin, play, out], { maxBuffer: 64 << 20 }, (error, stdout, stderr) =>
+    resolve({ status: error ? error.code || 1 : 0, stderr }));
+});
+
+// The folder run-scenario writes a scenario's outputs to.
+const outputOf = (root, play) => path.join(root, path.basename(path.dirname(play)), path.basename(play, '.play'));
+
+async function one(play, totals) {
+  const [native, web] = await Promise.all([run(nativeBin, play, path.join(outDir, 'native')),
+                                           run(webBin, play, path.join(outDir, 'web'))]);
+  const name = path.relative(tests, play), problems = [];
+  if (native.status !== web.status) problems.push('status ' + web.status + ', native ' + native.status + ': ' + web.stderr.trim());
+  const traces = ['native', 'web'].map(side => path.join(outputOf(path.join(outDir, side), play), 'trace.jsonl'));
+  const [a, b] = traces.map(file => fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0));
+  totals.bytes += a.length;
+  totals.lines += a.toString().split('\n').length - 1;
+  if (!a.equals(b)) problems.push('traces differ: diff ' + traces.join(' '));
+  const shots = path.join(outputOf(path.join(outDir, 'native'), play), 'shots');
+  for (const shot of fs.existsSync(shots) ? fs.readdirSync(shots).filter(f => f.endsWith('.png')) : []) {
+    const other = path.join(outputOf(path.join(outDir, 'web'), play), 'shots', shot);
+    const d = fs.existsSync(other) ? compare(readPng(fs.readFileSync(path.join(shots, shot))), readPng(fs.readFileSync(other)))
+                                   : { max: 255, mean: 255 };
+    totals.shots++;
+    totals.maxShot = Math.max(totals.maxShot, d.max);
+    if (d.max > 0) totals.shotsOff++;
+    if (d.max > kMaxShotDifference) problems.push('shot ' + shot + ' differs by up to ' + d.max + ' a channel');
+  }
+  return { name, problems };
+}
+
+async function main() {
+  const list = scenarios(), jobs = Math.max(1, Math.floor(Number(jobsText || 2) / 2));
+  const totals = { bytes: 0, lines: 0, shots: 0, shotsOff: 0, maxShot: 0 };
+  let next = 0, passed = 0, failed = 0;
+  const worker = async () => {
+    while (next < list.length) {
+      const result = await one(list[next++], totals);
+      if (result.problems.length) {
+        failed++;
+        console.log('FAIL ' + result.name + ': ' + result.problems.join('; '));
+      } else {
+        passed++;
+      }
+    }
+  };
+  await Promise.all(Array.from({ length: jobs }, worker));
+  console.log('web traces: ' + passed + ' of ' + list.length + ' scenarios equal byte for byte (' + totals.lines +
+              ' trace lines, ' + totals.bytes + ' bytes); shots: ' + totals.shots + ', ' + totals.shotsOff +
+              ' not identical, largest difference ' + totals.maxShot + ' a channel (bound ' + kMaxShotDifference + ')');
+  console.log(passed + ' passed, ' + failed + ' failed');
+  process.exit(failed ? 1 : 0);
+}
+
+main();
