@@ -10,6 +10,9 @@
 #include "engine/core/director.h"
 #include "engine/services/store.h"
 
+// host/web/library.js: links the JavaScript that SDL's audio calls.
+extern "C" void marketday_link_sdl_helpers();
+
 namespace host::web {
 namespace {
 
@@ -34,7 +37,10 @@ void oneTurn() {
   static bool shown = false;
   if (!shown && eng::director().frames() > 0) {
     shown = true;
-    EM_ASM({ Module.firstFrameMs = performance.now(); });
+    EM_ASM({
+      Module.firstFrameMs = performance.now();
+      if (Module.setStatus) Module.setStatus("");
+    });
   }
 }
 
@@ -48,6 +54,7 @@ void saveData() {
 }  // namespace
 
 void runFrames(double due, std::function<bool(double* next)> turn) {
+  marketday_link_sdl_helpers();
   loop().next = due;
   loop().turn = std::move(turn);
   eng::setStoreCommitted(saveData);

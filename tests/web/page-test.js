@@ -76,12 +76,26 @@ function nodeCentre(treeFile, name) {
   return { x: x + w / 2, y: kHeight - (y + h / 2) };
 }
 
+// Every key is there again, and those the child's taps wrote (the characters chosen) hold the same values;
+// launching writes the banner's keys anew (adData, scaleY) until the banner answers.
+function sameKeys(after, before) {
+  const read = text => new Map((text || '').split('\n').filter(Boolean).map(line => line.split('=')));
+  const a = read(after), b = read(before);
+  return a.size === b.size && [...b.keys()].every(key => a.has(key) && (!/^selec/.test(key) || a.get(key) === b.get(key)));
+}
+
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   const server = await serve(pageDir, 0);
   const url = 'http://127.0.0.1:' + server.address().port + '/';
   const userDir = fs.mkdtempSync(path.join(outDir, 'profile-'));
   const browser = launchChromium(userDir);
+  const consoleLines = [];  // the page's console, written to OUT_DIR/console.txt
+  browser.listeners.push(message => {
+    if (message.method === 'Runtime.consoleAPICalled')
+      consoleLines.push(message.params.args.map(arg => arg.value !== undefined ? arg.value : arg.description).join(' '));
+    if (message.method === 'Runtime.exceptionThrown') consoleLines.push('exception: ' + JSON.stringify(message.params.exceptionDetails));
+  });
   let session;
   const evaluate = async expression => {
     const reply = await browser.send('Runtime.evaluate', { expression, returnByValue: true }, session);
@@ -99,6 +113,7 @@ async function main() {
     const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
     session = (await browser.send('Target.attachToTarget', { targetId, flatten: true })).sessionId;
     await browser.send('Page.enable', {}, session);
+    await browser.send('Runtime.enable', {}, session);
     await browser.send('Emulation.setDeviceMetricsOverride',
                        { width: kWidth, height: kHeight, deviceScaleFactor: 1, mobile: true }, session);
     await browser.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 }, session);
@@ -155,19 +170,31 @@ async function main() {
     await sleep(500);
     const keys = await storedKeys();
     check(/selecBoy1=bool:true/.test(keys), 'the character chosen by touch is stored (' + keys.split('\n').length + ' keys)');
+    fs.writeFileSync(path.join(outDir, 'keys-before.txt'), keys);
+    await evaluate('window.marketdayBeforeReload = true');
     await browser.send('Page.reload', {}, session);
-    await until('typeof Module !== "undefined" && Module.firstFrameMs > 0', 60, 'the first frame after a reload');
-    check(await storedKeys() === keys, 'a reload finds every stored key');
+    await until('!window.marketdayBeforeReload && typeof Module !== "undefined" && Module.firstFrameMs > 0', 60,
+                'the first frame after a reload');
+    const reloaded = await storedKeys();
+    fs.writeFileSync(path.join(outDir, 'keys-reloaded.txt'), reloaded);
+    check(sameKeys(reloaded, keys), 'a reload finds every stored key');
     await browser.send('Target.closeTarget', { targetId: firstTab });
     await openTab();
     await load();
-    check(await storedKeys() === keys, 'a closed tab and a new one find every stored key');
+    check(sameKeys(await storedKeys(), keys), 'a closed tab and a new one find every stored key');
   } catch (error) {
     check(false, 'the page test ran to its end: ' + error.message);
   } finally {
+    fs.writeFileSync(path.join(outDir, 'console.txt'), consoleLines.join('\n') + '\n');
+    const exited = new Promise(resolve => browser.chromium.once('exit', resolve));
     browser.chromium.kill();
+    await exited;
     server.close();
-    fs.rmSync(userDir, { recursive: true, force: true });
+    try {
+      fs.rmSync(userDir, { recursive: true, force: true, maxRetries: 10 });
+    } catch (error) {
+      console.log('note: the browser profile ' + userDir + ' is left (' + error.code + ')');
+    }
   }
   console.log(passed + ' passed, ' + failed + ' failed');
   process.exit(failed ? 1 : 0);

@@ -31,27 +31,30 @@ function scenarios() {
   return found.sort();
 }
 
-const run = (bin, play, out) => new Promise(resolve => {
-  execFile(runScenario, [bin, play, out], { maxBuffer: 64 << 20 }, (error, stdout, stderr) =>
+// Each side runs in a folder of its own with the same relative output path, so that the paths the traces
+// name (the data folder, photos) read the same on both.
+const run = (bin, play, side) => new Promise(resolve => {
+  const cwd = path.join(outDir, side);
+  fs.mkdirSync(cwd, { recursive: true });
+  execFile(runScenario, [path.resolve(bin), play, 'out'], { cwd, maxBuffer: 64 << 20 }, (error, stdout, stderr) =>
     resolve({ status: error ? error.code || 1 : 0, stderr }));
 });
 
 // The folder run-scenario writes a scenario's outputs to.
-const outputOf = (root, play) => path.join(root, path.basename(path.dirname(play)), path.basename(play, '.play'));
+const outputOf = (side, play) => path.join(outDir, side, 'out', path.basename(path.dirname(play)), path.basename(play, '.play'));
 
 async function one(play, totals) {
-  const [native, web] = await Promise.all([run(nativeBin, play, path.join(outDir, 'native')),
-                                           run(webBin, play, path.join(outDir, 'web'))]);
+  const [native, web] = await Promise.all([run(nativeBin, play, 'native'), run(webBin, play, 'web')]);
   const name = path.relative(tests, play), problems = [];
   if (native.status !== web.status) problems.push('status ' + web.status + ', native ' + native.status + ': ' + web.stderr.trim());
-  const traces = ['native', 'web'].map(side => path.join(outputOf(path.join(outDir, side), play), 'trace.jsonl'));
+  const traces = ['native', 'web'].map(side => path.join(outputOf(side, play), 'trace.jsonl'));
   const [a, b] = traces.map(file => fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0));
   totals.bytes += a.length;
   totals.lines += a.toString().split('\n').length - 1;
   if (!a.equals(b)) problems.push('traces differ: diff ' + traces.join(' '));
-  const shots = path.join(outputOf(path.join(outDir, 'native'), play), 'shots');
+  const shots = path.join(outputOf('native', play), 'shots');
   for (const shot of fs.existsSync(shots) ? fs.readdirSync(shots).filter(f => f.endsWith('.png')) : []) {
-    const other = path.join(outputOf(path.join(outDir, 'web'), play), 'shots', shot);
+    const other = path.join(outputOf('web', play), 'shots', shot);
     const d = fs.existsSync(other) ? compare(readPng(fs.readFileSync(path.join(shots, shot))), readPng(fs.readFileSync(other)))
                                    : { max: 255, mean: 255 };
     totals.shots++;
