@@ -33,6 +33,8 @@ void oneTurn() {
       if (Module.gameEnded) Module.gameEnded();
     });
   }
+  // The game's frames so far, for the page's tests to wait in game time.
+  EM_ASM({ Module.gameFrames = $0; }, static_cast<double>(eng::director().frames()));
   // The page's start-up: from the navigation's start to the first frame shown, in ms.
   static bool shown = false;
   if (!shown && eng::director().frames() > 0) {

@@ -103,7 +103,7 @@ async function main() {
   };
   const until = async (expression, seconds, what) => {
     for (let waited = 0; waited < seconds * 1000; waited += kStepMs) {
-      if (await evaluate(expression)) return true;
+      if (await evaluate(expression).catch(() => false)) return true;  // false while the page navigates
       await sleep(kStepMs);
     }
     check(false, what + ' (waited ' + seconds + ' s)');
@@ -131,6 +131,12 @@ async function main() {
     await sleep(80);
     await browser.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }, session);
   };
+  // Waits SECONDS of game time (frames of 1/30 s): a loaded machine drops frames, and the shots compared
+  // are taken at the native run's game times.
+  const gameWait = async seconds => {
+    const frames = await evaluate('Module.gameFrames');
+    await until('Module.gameFrames >= ' + (frames + Math.round(seconds * 30)), 10 + seconds * 4, 'the game stepping');
+  };
   const scene = name => 'document.title.indexOf(' + JSON.stringify(name) + ') >= 0';
   const shoot = async (stage) => {
     const { data } = await browser.send('Page.captureScreenshot', { format: 'png' }, session);
@@ -150,20 +156,20 @@ async function main() {
     console.log('start-up: ' + start.ms.toFixed(0) + ' ms from the navigation to the first frame');
     const names = await evaluate('document.title');
     check(await until(scene('Main menu'), 30, 'main menu') !== false, 'main menu reached (title "' + names + '")');
-    await sleep(4000);
+    await gameWait(4);
     check(await evaluate('Module.audioState()') === 'suspended', 'the sound waits for a gesture before the first tap');
     await shoot('main-menu');
     await tap(nodeCentre(path.join(nativeDir, 'main-menu.json'), 'playBtn'));
     check(await until('Module.audioState() === "running"', 5, 'sound running after the first tap'),
           'the sound runs after the first tap by touch');
     check(await until(scene('Selection'), 10, 'selection by touch'), 'selection reached by touch');
-    await sleep(3000);
+    await gameWait(3);
     await tap(nodeCentre(path.join(nativeDir, 'selection.json'), 'board3'));
-    await sleep(2000);
+    await gameWait(2);
     await shoot('selection');
     await tap(nodeCentre(path.join(nativeDir, 'selection.json'), 'fruit_btn'));
     check(await until(scene('Market'), 10, 'market by touch'), 'market reached by touch');
-    await sleep(4000);
+    await gameWait(4);
     await shoot('market');
 
     await until('Module.saveData && Module.savesDone > 0', 10, 'stored keys copied to IndexedDB');
