@@ -92,7 +92,7 @@ class Game {
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// First frame (after the start) of the second that costs most to update and draw.
+// First frame (after the start) of the second that costs most to update and draw once the scene is in.
 long busiestSecond(const std::string& name) {
   Game& game = Game::instance();
   game.draw(true);
@@ -106,10 +106,12 @@ long busiestSecond(const std::string& name) {
   }
   double sum = 0, best = -1;
   long bestStart = 0;
-  for (int i = 0; i < kScanFrames; ++i) {
+  // The scene's first second decodes its pictures: that is the change's cost (changeCost), not the steady
+  // draw, so the search starts after it.
+  for (int i = kWindowFrames; i < kScanFrames; ++i) {
     sum += cost[i];
-    if (i >= kWindowFrames) sum -= cost[i - kWindowFrames];
-    if (i + 1 >= kWindowFrames && sum > best) {
+    if (i >= 2 * kWindowFrames) sum -= cost[i - kWindowFrames];
+    if (i + 1 >= 2 * kWindowFrames && sum > best) {
       best = sum;
       bestStart = i + 1 - kWindowFrames;
     }

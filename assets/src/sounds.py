@@ -148,6 +148,7 @@ EFFECTS = {
                                           "tremolo 4 100 fade q 0.002 0.5 0.05"),
     "sounds/pzzle/character-pick-box.mp3": (0.4, "pinknoise", "band 1200 800 fade q 0.15 0.4 0.25"),
     "sounds/pzzle/item-go-in-box.mp3": (0.35, "brownnoise sine 160-70", "lowpass 700 fade q 0.002 0.35 0.3"),
+    "sounds/pzzle/cake-set-down.mp3": (0.25, "brownnoise sine 220-110", "lowpass 600 fade q 0.002 0.25 0.22"),
     "sounds/pzzle/place-rightly.mp3": (0.8, "pluck %19 pluck %24", "delay 0 0.1"),
     "sounds/pzzle/when-apply-chocltae-or-top-ingrediet-ri8ly.mp3": (0.9, "pluck %24 pluck %28 pluck %31 pluck %36",
                                                                      "delay 0 0.06 0.12 0.18"),

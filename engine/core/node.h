@@ -42,6 +42,7 @@ class Node : public Ref {
   virtual void onEntered();
   virtual void onExitStage();
   bool isRunning() const { return running_; }
+  bool hasEntered() const { return entered_; }  // on stage with its enter transition finished
 
   // What the tree dump calls this node ("node", "sprite", "bone", "particle", "loadingbar", "menu", ...).
   virtual const char* kind() const { return "node"; }

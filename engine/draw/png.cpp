@@ -71,6 +71,22 @@ struct Source {
   Bytes* bytes;
 };
 
+// An ARGB8888 surface whose pixels are not cleared first: the decoder writes every one of them. SDL frees
+// them with the surface (the buffer is SDL's own allocation, not marked as the caller's).
+SDL_Surface* uninitialisedSurface(int w, int h) {
+  const size_t pitch = static_cast<size_t>(w) * 4;
+  void* pixels = SDL_malloc(pitch * static_cast<size_t>(h));
+  if (!pixels) return nullptr;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, static_cast<int>(pitch), SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    SDL_free(pixels);
+    return nullptr;
+  }
+  surface->flags &= ~SDL_PREALLOC;
+  return surface;
+}
+
 // Only plain data lives between setjmp and the jumps (`rows` and the surface belong to the caller).
 bool decodeInto(Source source, SDL_Surface** out, std::vector<png_bytep>* rows, ReadState* state) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, onReadError, onReadWarning);
@@ -92,8 +108,7 @@ bool decodeInto(Source source, SDL_Surface** out, std::vector<png_bytep>* rows, 
   png_read_info(png, info);
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   askForArgb(png, info);
-  *out = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32,
-                                        SDL_PIXELFORMAT_ARGB8888);
+  *out = uninitialisedSurface(static_cast<int>(w), static_cast<int>(h));
   if (!*out) png_error(png, "out of memory");
   rows->resize(h);
   for (png_uint_32 y = 0; y < h; ++y) (*rows)[y] = static_cast<png_bytep>((*out)->pixels) + y * (*out)->pitch;

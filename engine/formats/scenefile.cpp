@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "engine/core/log.h"
 #include "engine/draw/sprite.h"
@@ -213,10 +215,27 @@ Node* emptyNode(const std::string& file) {
 
 }  // namespace
 
+// The parsed form of each scene file read so far, kept while its text stays the same: a scene visited
+// again builds from it without parsing (the text is still read, so an edited file is seen).
+json_t* parsedSceneFile(const std::string& file, const char* what, std::string&& text) {
+  struct Parsed {
+    std::string text;
+    json_t* doc;
+  };
+  static auto* cache = new std::unordered_map<std::string, Parsed>;  // never freed: used until exit
+  auto it = cache->find(file);
+  if (it != cache->end() && it->second.text == text) return json_incref(it->second.doc);
+  json_t* doc = parseSceneText(file, what, text);
+  if (!doc) return nullptr;
+  if (it != cache->end()) json_decref(it->second.doc);
+  (*cache)[file] = Parsed{std::move(text), json_incref(doc)};
+  return doc;
+}
+
 Node* loadSceneFile(const std::string& file) {
   std::string body;
   if (!readSceneText(file, kWhat, &body)) return emptyNode(file);
-  json_t* doc = parseSceneText(file, kWhat, body);
+  json_t* doc = parsedSceneFile(file, kWhat, std::move(body));
   if (!doc) return emptyNode(file);
   json_t* root = json_object_get(doc, "root");
   Node* node = nullptr;

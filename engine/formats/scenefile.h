@@ -27,6 +27,9 @@ bool readSceneText(const std::string& file, const char* what, std::string* text)
 // Parses scene-file text; null, with the log line "<what> <file>: invalid JSON at line N: ...", when it is
 // not a JSON object. The caller owns the returned reference (json_decref).
 json_t* parseSceneText(const std::string& file, const char* what, const std::string& text);
+// As parseSceneText, but a file whose text has not changed since it was last parsed (as a node tree or as a
+// timeline) is not parsed again.
+json_t* parsedSceneFile(const std::string& file, const char* what, std::string&& text);
 // "#rrggbb" (or "rrggbb") to a colour; false when the text is not one.
 bool parseColor(const char* text, Color3* out);
 

@@ -160,7 +160,7 @@ std::shared_ptr<const TimelineData> dataFor(const std::string& file) {
   if (!readSceneText(file, kWhat, &text)) return empty;
   auto it = cache.find(file);
   if (it != cache.end() && it->second.text == text) return it->second.data;
-  json_t* doc = parseSceneText(file, kWhat, text);
+  json_t* doc = parsedSceneFile(file, kWhat, std::string(text));
   if (!doc) return empty;
   auto data = parse(file, doc);
   json_decref(doc);

@@ -319,12 +319,6 @@ ParseResult parseScenario(const std::string& text) {
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > kMaxLineBytes) {
-      result.errorLine = number;
-      result.error =
-          "line of " + std::to_string(line.size()) + " bytes, more than " + std::to_string(kMaxLineBytes);
-      return result;
-    }
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     Command cmd;

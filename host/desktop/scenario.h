@@ -29,10 +29,10 @@ struct ParseResult {
   std::string error;  // the reason, when errorLine != 0
 };
 
-// Bounds of a scenario: the longest of ours is some 14 KB with lines of 130 bytes; anything far larger is not
-// a scenario (/dev/zero, random bytes) and is refused before it can use up memory.
+// Bound of a scenario: the longest of ours is some 14 KB; anything far larger is not a scenario (/dev/zero,
+// random bytes) and is refused before it can use up memory. A line has no bound of its own: a `java` line is
+// as long as the message it carries.
 constexpr size_t kMaxScriptBytes = 1u << 20;
-constexpr size_t kMaxLineBytes = 4096;
 
 ParseResult parseScenario(const std::string& text);
 

@@ -162,6 +162,7 @@ int Session::fail(const Command& c, const std::string& why, int status) {
   std::snprintf(where, sizeof where, " (frame %ld, %.3f s)", eng::director().frames(),
                 eng::director().time());
   std::string text = scriptName_ + ":" + std::to_string(c.line) + ": " + c.words + ": " + why + where;
+  trace_.flush();  // the trace up to the failure, before the line that names it
   if (errorOut_) *errorOut_ += text + "\n";
   eng::errorPrint("%s\n", text.c_str());
   return status;

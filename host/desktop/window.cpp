@@ -107,7 +107,7 @@ class Window {
   std::mutex sceneMutex_;  // events may come from the bridge's thread
   std::string enteredScene_, shownScene_;
   double startupMs_ = -1;
-  std::vector<float> frameMs_;
+  std::vector<float> frameMs_, frameCpuMs_;
 };
 
 // ---- opening
@@ -313,13 +313,24 @@ void Window::writeFrameTimes() {
     std::fprintf(stderr, "marketday: cannot write the frame times %s\n", options_.frameTimes.c_str());
     return;
   }
-  std::fprintf(out, "# start-up to the first frame shown, then every frame's cost (ms)\nstart-up %.3f\n",
+  std::fprintf(out,
+               "# start-up to the first frame shown, then every frame's cost (ms): wall time, and the main "
+               "thread's CPU time\nstart-up %.3f\n",
                startupMs_);
-  for (float ms : frameMs_) std::fprintf(out, "%.3f\n", ms);
+  for (size_t i = 0; i < frameMs_.size(); ++i) std::fprintf(out, "%.3f %.3f\n", frameMs_[i], frameCpuMs_[i]);
   std::fclose(out);
 }
 
 // ---- the loop
+
+namespace {
+// CPU time of the calling thread: what a frame cost the game, whatever else the machine is doing.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+}  // namespace
 
 int Window::run() {
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -347,12 +358,14 @@ int Window::run() {
 bool Window::step() {
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   const Uint64 start = SDL_GetPerformanceCounter();
+  const double cpuStart = threadCpuMs();
   poll();
   if (eng::director().hasEnded()) return false;
   deliver();
   if (eng::director().hasEnded()) return false;
   frame();
   frameMs_.push_back(static_cast<float>((SDL_GetPerformanceCounter() - start) * 1000 / ticksPerSecond));
+  frameCpuMs_.push_back(static_cast<float>(threadCpuMs() - cpuStart));
   if (options_.quitAfterFrames > 0 && framesShown_ >= options_.quitAfterFrames) close();
   return !eng::director().hasEnded();
 }
@@ -377,6 +390,7 @@ void Window::frame() {
   drawOverlay();
   showCanvas();
   renderer_->present();
+  trace_.flush();
   if (startupMs_ < 0)
     startupMs_ =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - options_.started)

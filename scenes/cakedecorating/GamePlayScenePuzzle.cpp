@@ -163,9 +163,10 @@ void GamePlayScenePuzzle::addRow(Group group, int customer, eng::Node* node, Vec
     }
     pickExtras(group, customer);
   };
-  // The spare "cake1" would play "sounds/pzzle/.mp3" here, a path without a file name: nothing is played.
-  row.onRelease = [this, group, cream] {
+  const bool setDown = group == Group::SpareCake && node->name() == kSetDownCake;
+  row.onRelease = [this, group, cream, setDown] {
     stopAllEffect();
+    if (setDown) playEffect(kSetDown, false);
     if (group != Group::OrderedCream) return;
     if (auto* system = creamParticle(cream)) system->stopSystem();
     rubSoundOn_ = false;

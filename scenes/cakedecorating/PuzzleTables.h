@@ -17,6 +17,9 @@ constexpr const char* kCompletion = "sounds/completion.mp3";
 constexpr const char* kRightly = "sounds/pzzle/when-apply-chocltae-or-top-ingrediet-ri8ly.mp3";
 constexpr const char* kPickBox = "sounds/pzzle/character-pick-box.mp3";
 constexpr const char* kInBox = "sounds/pzzle/item-go-in-box.mp3";
+// The spare "cake1" alone is set down with a sound when the child lets go of it.
+constexpr const char* kSetDownCake = "cake1";
+constexpr const char* kSetDown = "sounds/pzzle/cake-set-down.mp3";
 constexpr const char* kRubbing = "sounds/painting/rubbing-colours.mp3";
 
 constexpr float kMoveSeconds = 0.4f;        // every move of an item, home or onto its place

@@ -318,7 +318,8 @@ void GamePlaySceneCakeMaking::tryDecorations(eng::Vec2 p) {
   }
 }
 
-// Each flight keeps the decoration it was started with, so two quick taps each land with their own image.
+// Both images of a flight are read from `decorationNumber_` when its call-back runs: a second decoration
+// tapped while the first flies gives the first flight's plate layer the image tapped last.
 void GamePlaySceneCakeMaking::decorate(int group, int index, eng::Vec2 p) {
   using namespace eng;
   const DecorationGroup& g = kGroupTable[group];
@@ -331,16 +332,16 @@ void GamePlaySceneCakeMaking::decorate(int group, int index, eng::Vec2 p) {
   Node* layer = plateLayers[group];
   copy->setPosition(p);
   decorationNumber_ = index;
-  std::string image = decorationImage(group, index + 1);
+  auto image = [this, group] { return decorationImage(group, decorationNumber_ + 1); };
   copy->runAction(spawn(seq(moveTo(kFlySeconds, g.cakePlace), moveTo(kParkSeconds, g.parked)),
                         at({{0,
                              [copy, image] {
-                               setImage(copy, image);
+                               setImage(copy, image());
                                copy->setVisible(true);
                              }},
                             {kFlySeconds,
                              [this, &g, copy, layer, image] {
-                               setImage(layer, image);
+                               setImage(layer, image());
                                if (g.extraLayer) plate->need(g.extraLayer)->setVisible(true);
                                copy->setVisible(false);
                                layer->setVisible(true);

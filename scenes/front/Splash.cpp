@@ -68,7 +68,9 @@ void Splash::showLoading() {
 
 void Splash::makeLoad() {
   loadingBarTop->setPercent(loadingBarTop->percent() + kStepPercent);
-  if (loadingBarTop->percent() >= kFull) {
+  // A bar that starts nearly full fills during the splash's own build, before the first scene has handed
+  // over to it: the main menu waits until the splash has faded in, or the splash would come back over it.
+  if (loadingBarTop->percent() >= kFull && hasEntered()) {
     enableSceneTouch();
     eng::director().dispatcher().removeAllListeners();
     runScene(MainMenu::createScene());

@@ -160,22 +160,32 @@ TEST_F(Binary, StatusesOfTheContract) {
   EXPECT_NE(err_.find("bad.play:2: wait: bad number \"soon\" for SECONDS"), std::string::npos) << err_;
 }
 
-// Scripts far larger than any scenario, or with an absurdly long line, are refused before they are parsed.
+// Scripts far larger than any scenario are refused before they are parsed, with one line, whether made of
+// many lines or of one.
 TEST_F(Binary, OversizedScriptsAreRefusedWithOneLine) {
   std::string huge;
   while (huge.size() <= (1u << 20)) huge += "wait 0\n";
-  const struct {
-    std::string text, message;
-  } cases[] = {
-      {huge, "cannot read the scenario " + dir_ + "/big.play: larger than 1048576 bytes"},
-      {"wait 0\nwait 0 " + std::string(5000, ' ') + "\n", "big.play:2: line of 5007 bytes, more than 4096"},
-  };
-  for (const auto& c : cases) {
+  for (const std::string& text : {huge, "wait 0 " + std::string(1u << 20, ' ') + "\n"}) {
     int status = 0;
-    traceOf(write("big.play", c.text), "", &status);
-    EXPECT_EQ(status, 2) << c.message;
-    EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
+    traceOf(write("big.play", text), "", &status);
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err_.find("cannot read the scenario " + dir_ + "/big.play: larger than 1048576 bytes"),
+              std::string::npos)
+        << err_;
     EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
+  }
+}
+
+// A line is as long as the message it carries: the bridge takes messages of any size, so a scenario can hand
+// it one of 70 KB or 200 KB.
+TEST_F(Binary, JavaLinesCarryLongMessages) {
+  for (size_t padding : {70u * 1024, 200u * 1024}) {
+    const std::string message = "{\"calling_method_name\":\"returnFromUnity\",\"calling_method_params\":"
+                                "{\"bundleid\":\"10\"},\"note\":\"" +
+                                std::string(padding, 'x') + "\"}";
+    int status = 0;
+    traceOf(write("long.play", "java " + message + "\nexpect key bool video10Viewed true\n"), "", &status);
+    EXPECT_EQ(status, 0) << padding << ": " << err_;
   }
 }
 

@@ -1,9 +1,13 @@
 // The trace line of every event kind, and how scenarios find nodes and read the tree dump.
 #include <gtest/gtest.h>
 #include <jansson.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "engine/core/log.h"
@@ -14,6 +18,7 @@
 #include "engine/draw/widgets.h"
 #include "host/desktop/nodes.h"
 #include "host/desktop/trace.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -71,6 +76,37 @@ TEST(TraceLine, EveryEventKindHasExactlyItsFields) {
 // byte for byte): control characters escaped, valid UTF-8 kept, each byte of invalid UTF-8 as U+FFFD;
 // reals to 12 digits with ".0" on whole ones, exponents without '+', a field whose number is not finite
 // left out.
+// The trace is written in blocks, yet a run that crashes, aborts or ends leaves every line it traced.
+TEST(TraceWriter, EveryLineReachesTheFileWhateverEndsTheRun) {
+  test_support::ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const int kLines = 50;
+  for (int end : {0, SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(end);
+    const std::string file = dir / ("trace" + std::to_string(end));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The default action behind ours: no sanitizer's report, the end itself is what is tested.
+      if (end) signal(end, SIG_DFL);
+      host::TraceWriter trace;
+      std::string error;
+      if (!trace.open(file, nullptr, &error)) _exit(3);
+      for (int i = 0; i < kLines; ++i) trace.write(event(eng::Ev::Log, "line " + std::to_string(i)), i, 0);
+      if (end) raise(end);
+      trace.close();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, end);
+    std::ifstream in(file);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    EXPECT_EQ(lines, kLines);
+  }
+}
+
 TEST(TraceLine, TextsAndNumbersKeepTheirForm) {
   const struct {
     std::string text;

@@ -131,6 +131,25 @@ TEST_F(CakeDecoratingTest, ReleasedCreamKeepsItsLayerAndRubsOnWithANewSound) {
   EXPECT_EQ(count("loop sounds/painting/rubbing-colours.mp3"), 2);
 }
 
+// Letting go of the spare "cake1" sets it down with its sound, right after the effects are stopped (before
+// its slide home); the other spare cakes go back silently.
+TEST_F(CakeDecoratingTest, OnlyTheSpareFirstCakeIsSetDownWithASound) {
+  const std::string setDown = "effect sounds/pzzle/cake-set-down.mp3";
+  const std::pair<const char*, bool> cases[] = {{"cake1", true}, {"cake3", false}, {"cake4", false}};
+  for (const auto& [cake, sounds] : cases) {
+    SCOPED_TRACE(cake);
+    mark();
+    drag(point(cake), point("tray"));
+    wait(0.5);
+    std::vector<std::string> seen = lines();
+    auto at = std::find(seen.begin(), seen.end(), setDown);
+    EXPECT_EQ(at != seen.end(), sounds);
+    if (at != seen.end()) {
+      EXPECT_EQ(*std::prev(at), "stop-effects");
+    }
+  }
+}
+
 // Spare items may be carried anywhere, onto every target too; nothing happens and they go home.
 TEST_F(CakeDecoratingTest, SpareItemsOnATargetDoNothingAndGoBack) {
   struct Case {

@@ -1,5 +1,7 @@
 // The front screens from launch: the first scene hands over to the splash, the splash fills its bar and opens
 // the main menu, whose intro, girl loop, title, more-games link and play button run at their times.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "engine/draw/widgets.h"
 #include "front_testing.h"
 #include "scenes/front/MainMenu.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -100,6 +103,55 @@ TEST_F(FrontLaunch, SplashEndsFromAnOddStartValue) {
   EXPECT_NEAR(bar->percent(), 98.7f, 1e-3);
   frames(kLoadingStepFrames);
   EXPECT_EQ(running(), "MainMenu");
+}
+
+// The shipped assets, but for a loading bar that starts at `percent`: every folder and file is a link to the
+// shipped one except the splash's scene file, rewritten.
+void linkAssetsWithBarAt(const std::string& dir, float percent) {
+  namespace fs = std::filesystem;
+  const fs::path shipped = MARKETDAY_ASSETS;
+  for (const fs::directory_entry& e : fs::directory_iterator(shipped))
+    if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), dir / e.path().filename());
+  fs::create_directory(fs::path(dir) / "scenes");
+  for (const fs::directory_entry& e : fs::directory_iterator(shipped / "scenes"))
+    if (e.path().filename() != "loadingSc.csb")
+      fs::create_symlink(e.path(), fs::path(dir) / "scenes" / e.path().filename());
+  std::ifstream in(shipped / "scenes" / "loadingSc.csb");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string from = "\"percent\": 0";
+  size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, from.size(), "\"percent\": " + std::to_string(percent));
+  std::ofstream(fs::path(dir) / "scenes" / "loadingSc.csb") << text;
+}
+
+// Whatever the bar starts at, the main menu comes once and stays; a bar that is full at its first step,
+// during the splash's own build, hands over once the splash is on stage.
+TEST_F(FrontLaunch, SplashReachesTheMainMenuOnceFromAnyStartValue) {
+  struct Case {
+    float start;
+    int links;  // loading steps after the first, to the hand-over
+  };
+  // A bar full at the first step steps on until the splash's 0.5 s fade is over: four more links.
+  const Case cases[] = {{0, 66}, {0.7f, 66}, {98.5f, 4}, {99.9f, 4}, {100, 4}, {150, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    TearDown();
+    FrontTest::SetUp();
+    mark();
+    test_support::ScratchDir assets;
+    ASSERT_TRUE(assets.ok());
+    linkAssetsWithBarAt(assets.path(), c.start);
+    eng::files().setAssetsRoot(assets.path());
+    launch();
+    frames(13 + c.links * kLoadingStepFrames + 40);
+    EXPECT_EQ(running(), "MainMenu");
+    EXPECT_EQ(count("scene MainMenu"), 1);
+    EXPECT_NEAR(timeOf("scene MainMenu") - timeOf("scene Splash"), c.links * (0.1 + kFrame), kTolerance);
+    EXPECT_EQ(count("scene Splash"), 1);
+    frames(60);
+    EXPECT_EQ(running(), "MainMenu");
+  }
 }
 
 // ---- main menu
