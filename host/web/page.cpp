@@ -27,7 +27,18 @@ Loop& loop() {
 }
 
 void oneTurn() {
-  if (!loop().turn(&loop().next)) {
+  const double before = emscripten_get_now();
+  const long frames = eng::director().frames();
+  const bool going = loop().turn(&loop().next);
+  // What each game frame cost in the page (ms), for scripts/bench through the page test.
+  if (eng::director().frames() != frames)
+    EM_ASM(
+        {
+          var costs = Module.frameCosts = Module.frameCosts || [];
+          if (costs.length < 100000) costs.push($0);  // the first hour
+        },
+        emscripten_get_now() - before);
+  if (!going) {
     emscripten_cancel_main_loop();
     EM_ASM({
       if (Module.gameEnded) Module.gameEnded();

@@ -171,6 +171,10 @@ async function main() {
     check(await until(scene('Market'), 10, 'market by touch'), 'market reached by touch');
     await gameWait(4);
     await shoot('market');
+    const costs = (await evaluate('Module.frameCosts')).slice(1).sort((a, b) => a - b);  // the first loads the menu
+    const at = share => costs[Math.min(costs.length - 1, Math.floor(share * costs.length))].toFixed(2);
+    console.log('web frame cost: median ' + at(0.5) + ' ms, 99th percentile ' + at(0.99) + ' ms, worst ' +
+                at(1) + ' ms over ' + costs.length + ' frames (budget 33.3 ms)');
 
     await until('Module.saveData && Module.savesDone > 0', 10, 'stored keys copied to IndexedDB');
     await sleep(500);
