@@ -1,6 +1,8 @@
 #!/usr/bin/env node
 // Every scenario of the suite through the headless runner built for node.js and through the native one:
-// the traces must be equal byte for byte, and every shot within kMaxShotDifference a colour channel.
+// the traces must be equal byte for byte; the shots may differ by rounding: a mean difference of at most
+// kMaxShotMean a colour channel, and at most kMaxShotFar of the pixels off by more than a quarter of the range
+// (the edges of a turned or scaled sprite, which the wasm build's float steps land a pixel apart).
 //
 //   tests/web/suite.js NATIVE_BIN WEB_BIN OUT_DIR [JOBS]
 //
@@ -16,7 +18,7 @@ if (!outDir) {
   console.error('usage: suite.js NATIVE_BIN WEB_BIN OUT_DIR [JOBS]');
   process.exit(2);
 }
-const kMaxShotDifference = 2;  // both draw with SDL's software renderer: only rounding may differ
+const kMaxShotMean = 0.5, kMaxShotFar = 0.005;  // both draw with SDL's software renderer
 const tests = path.resolve(__dirname, '..');
 const runScenario = path.join(tests, 'run-scenario');
 
@@ -56,18 +58,22 @@ async function one(play, totals) {
   for (const shot of fs.existsSync(shots) ? fs.readdirSync(shots).filter(f => f.endsWith('.png')) : []) {
     const other = path.join(outputOf('web', play), 'shots', shot);
     const d = fs.existsSync(other) ? compare(readPng(fs.readFileSync(path.join(shots, shot))), readPng(fs.readFileSync(other)))
-                                   : { max: 255, mean: 255 };
+                                   : { max: 255, mean: 255, far: 1 };
     totals.shots++;
     totals.maxShot = Math.max(totals.maxShot, d.max);
     if (d.max > 0) totals.shotsOff++;
-    if (d.max > kMaxShotDifference) problems.push('shot ' + shot + ' differs by up to ' + d.max + ' a channel');
+    totals.maxMean = Math.max(totals.maxMean, d.mean);
+    totals.maxFar = Math.max(totals.maxFar, d.far);
+    if (d.mean > kMaxShotMean || d.far > kMaxShotFar)
+      problems.push('shot ' + shot + ' differs by ' + d.mean.toFixed(3) + ' a channel on average, ' +
+                    (100 * d.far).toFixed(2) + '% of pixels far off');
   }
   return { name, problems };
 }
 
 async function main() {
   const list = scenarios(), jobs = Math.max(1, Math.floor(Number(jobsText || 2) / 2));
-  const totals = { bytes: 0, lines: 0, shots: 0, shotsOff: 0, maxShot: 0 };
+  const totals = { bytes: 0, lines: 0, shots: 0, shotsOff: 0, maxShot: 0, maxMean: 0, maxFar: 0 };
   let next = 0, passed = 0, failed = 0;
   const worker = async () => {
     while (next < list.length) {
@@ -83,7 +89,9 @@ async function main() {
   await Promise.all(Array.from({ length: jobs }, worker));
   console.log('web traces: ' + passed + ' of ' + list.length + ' scenarios equal byte for byte (' + totals.lines +
               ' trace lines, ' + totals.bytes + ' bytes); shots: ' + totals.shots + ', ' + totals.shotsOff +
-              ' not identical, largest difference ' + totals.maxShot + ' a channel (bound ' + kMaxShotDifference + ')');
+              ' not identical, largest difference ' + totals.maxShot + ' a channel, largest mean ' +
+              totals.maxMean.toFixed(3) + ' (bound ' + kMaxShotMean + '), most pixels far off ' +
+              (100 * totals.maxFar).toFixed(2) + '% (bound ' + 100 * kMaxShotFar + '%)');
   console.log(passed + ' passed, ' + failed + ' failed');
   process.exit(failed ? 1 : 0);
 }
