@@ -31,4 +31,8 @@ class NullRenderer : public Renderer {
   Renderer* pixels() override { return nullptr; }
 };
 
+// The font of labels and of the host's overlay: the one the page's file system carries on the web (a copy
+// that goes with the assets), else the system's.
+const char* labelFontPath();
+
 }  // namespace eng

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -38,8 +39,15 @@ struct Value {
 using Values = std::unordered_map<std::string, Value>;
 
 const char* const kFileName = "store.sqlite";
-const char* const kSchema =
-    "PRAGMA journal_mode=WAL;"
+std::atomic<StoreCommitted> committedHook{nullptr};
+// On the web the folder is copied to IndexedDB after each commit: a rollback journal, gone by the end of
+// the commit, leaves the one file whole at every copy (WAL would leave the commit in a second file).
+#ifdef __EMSCRIPTEN__
+#define MARKETDAY_JOURNAL "PRAGMA journal_mode=DELETE;"
+#else
+#define MARKETDAY_JOURNAL "PRAGMA journal_mode=WAL;"
+#endif
+const char* const kSchema = MARKETDAY_JOURNAL
     "PRAGMA synchronous=FULL;"
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type TEXT, value TEXT);";
 constexpr int kOpenWaitMs = 1000;        // launching may wait a moment for another process's write
@@ -548,6 +556,7 @@ struct Store::Impl {
       return sqlite3_errmsg(db);
     if (writeRows(upsert, held) && sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK) {
       held.clear();
+      if (StoreCommitted hook = committedHook.load()) hook();
       return std::string();
     }
     std::string why = sqlite3_errmsg(db);
@@ -712,5 +721,7 @@ std::string Store::typeOf(const std::string& key) {
 }
 
 void Store::clearForTests() { backend()->clear(); }
+
+void setStoreCommitted(StoreCommitted hook) { committedHook.store(hook); }
 
 }  // namespace eng

@@ -93,4 +93,9 @@ class Store {
 
 inline Store& store() { return Store::instance(); }
 
+// Called on the committing thread right after each commit that wrote to the file: a host whose file system
+// is a copy (the web page's IndexedDB) saves it then. nullptr: none (the default).
+using StoreCommitted = void (*)();
+void setStoreCommitted(StoreCommitted hook);
+
 }  // namespace eng

@@ -81,8 +81,12 @@ std::string javaMessage(const char* name, const std::string& bundle) {
 }
 
 void sendToNative(const std::string& text) {
+#ifdef __EMSCRIPTEN__
+  handleIncomingMessage(text.data(), text.size());  // the web has no second thread; the caller waits anyway
+#else
   std::thread java([&text] { handleIncomingMessage(text.data(), text.size()); });
   java.join();
+#endif
 }
 
 JavaStandIn::JavaStandIn(Mode mode, std::string galleryDir)

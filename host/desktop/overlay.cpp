@@ -5,10 +5,11 @@
 
 #include <algorithm>
 
+#include "engine/draw/render.h"
+
 namespace host {
 namespace {
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kFontPixels = 20;
 constexpr int kNotePadding = 12, kNoteMargin = 8;  // pixels
 constexpr SDL_Color kNoteColour{20, 20, 24, 220};
@@ -33,7 +34,8 @@ constexpr CardLook kCards[] = {
 
 Overlay::Overlay() {
   ttf_ = TTF_Init() == 0;
-  if (ttf_) font_ = TTF_OpenFont(kFontPath, kFontPixels);  // no font: the overlay is drawn without words
+  if (ttf_)
+    font_ = TTF_OpenFont(eng::labelFontPath(), kFontPixels);  // no font: the overlay is drawn without words
 }
 
 Overlay::~Overlay() {

@@ -118,7 +118,12 @@ void appendWhole(std::string& out, long long v) {
 bool appendReal(std::string& out, double v) {
   if (!std::isfinite(v)) return false;
   char text[40];
+#ifdef __EMSCRIPTEN__
+  // emscripten's libc++ has no to_chars for floating point; printf's %.12g is what it is defined by.
+  char* end = text + std::snprintf(text, sizeof text, "%.12g", v);
+#else
   char* end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 12).ptr;
+#endif
   std::string_view digits(text, static_cast<size_t>(end - text));
   size_t e = digits.find('e');
   if (e == std::string_view::npos) {

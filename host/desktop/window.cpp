@@ -41,6 +41,9 @@
 #include "host/desktop/user_folders.h"
 #include "host/desktop/window_input.h"
 #include "host/desktop/window_playback.h"
+#ifdef __EMSCRIPTEN__
+#include "host/web/page.h"
+#endif
 
 namespace host {
 namespace {
@@ -61,6 +64,8 @@ class Window {
 
   int open();
   int run();
+  bool step();
+  double nextDue(double due, double now) const;
 
  private:
   bool openWindow();
@@ -348,27 +353,48 @@ double threadCpuMs() {
 int Window::run() {
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   double due = static_cast<double>(SDL_GetPerformanceCounter());
-  while (!eng::director().hasEnded()) {
-    const Uint64 start = SDL_GetPerformanceCounter();
-    const double cpuStart = threadCpuMs();
-    poll();
-    if (eng::director().hasEnded()) break;
-    deliver();
-    if (eng::director().hasEnded()) break;
-    frame();
-    frameMs_.push_back(static_cast<float>((SDL_GetPerformanceCounter() - start) * 1000 / ticksPerSecond));
-    frameCpuMs_.push_back(static_cast<float>(threadCpuMs() - cpuStart));
-    if (options_.quitAfterFrames > 0 && framesShown_ >= options_.quitAfterFrames) close();
-    // Real time paces the loop; game time still steps by exactly one interval a frame.
-    const double period = eng::director().animationInterval() * ticksPerSecond;
-    due += period;
+#ifdef __EMSCRIPTEN__
+  web::runFrames(due, [this](double* next) {
     const double now = static_cast<double>(SDL_GetPerformanceCounter());
-    if (now < due)
-      SDL_Delay(static_cast<Uint32>((due - now) * 1000 / ticksPerSecond));
-    else if (now - due > kMaxLagFrames * period)
-      due = now;  // after a stall (a dragged window, a debugger) carry on from now instead of racing
+    if (now < *next) return true;  // the browser's frames come faster than the game's
+    *next = nextDue(*next, now);
+    if (step()) return true;
+    shutDown();
+    return false;
+  });
+  return 0;
+#endif
+  while (step()) {
+    due = nextDue(due, static_cast<double>(SDL_GetPerformanceCounter()));
+    const double now = static_cast<double>(SDL_GetPerformanceCounter());
+    if (now < due) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / ticksPerSecond));
   }
   return 0;
+}
+
+// One frame: input, the game's step and drawing; false once the game has ended.
+bool Window::step() {
+  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const double cpuStart = threadCpuMs();
+  poll();
+  if (eng::director().hasEnded()) return false;
+  deliver();
+  if (eng::director().hasEnded()) return false;
+  frame();
+  frameMs_.push_back(static_cast<float>((SDL_GetPerformanceCounter() - start) * 1000 / ticksPerSecond));
+  frameCpuMs_.push_back(static_cast<float>(threadCpuMs() - cpuStart));
+  if (options_.quitAfterFrames > 0 && framesShown_ >= options_.quitAfterFrames) close();
+  return !eng::director().hasEnded();
+}
+
+// Real time paces the loop; game time still steps by exactly one interval a frame. After a stall (a dragged
+// window, a debugger, a hidden tab) the loop carries on from now instead of racing.
+double Window::nextDue(double due, double now) const {
+  const double period =
+      eng::director().animationInterval() * static_cast<double>(SDL_GetPerformanceFrequency());
+  due += period;
+  return now - due > kMaxLagFrames * period ? now : due;
 }
 
 // The director draws while it steps, so the canvas is the target from before the step.
@@ -594,7 +620,12 @@ bool Window::blocked(eng::TouchPhase phase, int id) {
 }  // namespace
 
 int runWindow(const WindowOptions& options) {
+#ifdef __EMSCRIPTEN__
+  // The page's loop outlives main(): the window stays for the page's life.
+  Window& window = *new Window(options);
+#else
   Window window(options);
+#endif
   if (int status = window.open()) return status;
   return window.run();
 }

@@ -63,15 +63,20 @@ Uint32 SDLCALL watchVoices(Uint32 interval, void*) {
   return interval;
 }
 
+// No ALSA in a browser, and dlopen aborts the program there.
+#ifndef __EMSCRIPTEN__
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 // ALSA prints its own errors on standard error when there is no sound card; SDL loads the library itself,
 // so its error handler is set through the same library here. Without ALSA there is nothing to quieten.
 void quietenAlsa() {
+#ifndef __EMSCRIPTEN__
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
   auto set = alsa ? reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")) : nullptr;
   if (set) set(&ignoreAlsaError);
+#endif
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +32,8 @@ namespace {
 
 using namespace primitives;
 
-const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kPageFont = "/fonts/DejaVuSans.ttf";
 constexpr int kFontPixels = 18;          // label text height before it is fitted into its box
 constexpr unsigned kSweepDraws = 60;     // textures unused for this many frames are given back
 constexpr float kParticleFadeIn = 0.1f;  // of a particle's life: it swells in rather than popping up
@@ -123,8 +125,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* sdl, SDL_Surface* target, bool smooth)
     : sdl_(sdl), offscreen_(target), smooth_(smooth) {
   ttf_ = TTF_Init() == 0;
   if (ttf_) {
-    font_ = TTF_OpenFont(kFontPath, kFontPixels);
-    if (!font_) log("renderer: no font %s, placeholder labels are not drawn", kFontPath);
+    font_ = TTF_OpenFont(labelFontPath(), kFontPixels);
+    if (!font_) log("renderer: no font %s, placeholder labels are not drawn", labelFontPath());
   }
   for (bool ring : {false, true}) {
     SDL_Surface* s = shapeSurface(ring);
@@ -466,6 +468,13 @@ Renderer* wrapSdlRenderer(SDL_Renderer* sdl) { return sdl ? new SdlRenderer(sdl,
 SDL_Renderer* sdlRendererOf(Renderer& renderer) {
   auto* sdl = dynamic_cast<SdlRenderer*>(renderer.pixels());
   return sdl ? sdl->sdl() : nullptr;
+}
+
+const char* labelFontPath() {
+#ifdef __EMSCRIPTEN__
+  if (access(kPageFont, R_OK) == 0) return kPageFont;  // the page; the node.js runner sees the machine's files
+#endif
+  return kSystemFont;
 }
 
 }  // namespace eng
