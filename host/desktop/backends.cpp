@@ -9,7 +9,11 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/sdl/sdl_audio.h"
 #include "engine/draw/sdl/sdl_renderer.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/services/fetch/fetch_http.h"
+#else
 #include "engine/services/curl/curl_http.h"
+#endif
 #include "engine/services/http.h"
 #include "engine/services/sdl/sdl_url.h"
 #include "engine/services/settings.h"
@@ -49,11 +53,16 @@ class EnvironmentSettings : public eng::SettingsBackend {
   };
 };
 
-// Both ways of running: the settings, and the network through libcurl with the certificate store named.
+// Both ways of running: the settings, and the network through libcurl with the certificate store named (the
+// browser's fetch on the web).
 void useDesktopServices() {
   eng::setSettingsBackend(std::make_unique<EnvironmentSettings>());
+#ifdef __EMSCRIPTEN__
+  eng::setHttpBackend(std::make_unique<eng::FetchHttp>());  // the browser keeps the certificates
+#else
   eng::setHttpBackend(std::make_unique<eng::CurlHttp>(
       eng::setting(eng::settings::kHttpCertificates).value_or(std::string())));
+#endif
 }
 
 }  // namespace

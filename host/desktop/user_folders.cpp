@@ -13,8 +13,12 @@ extern char** environ;
 namespace host {
 namespace {
 
-// The first line `xdg-user-dir PICTURES` prints, "" when it is not there or fails. Started without a shell.
+// The first line `xdg-user-dir PICTURES` prints, "" when it is not there or fails. Started without a shell;
+// the web has no programs to start.
 std::string askDesktop() {
+#ifdef __EMSCRIPTEN__
+  return "";
+#endif
   int out[2];
   if (pipe(out) != 0) return "";
   posix_spawn_file_actions_t actions;
