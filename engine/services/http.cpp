@@ -100,7 +100,9 @@ float httpTimeLimit() {
 }
 
 // Not a positive number: the setting is read again at the next request.
-void setHttpTimeLimit(float seconds) { timeLimit.store(seconds > 0 ? std::fmin(seconds, kMaxHttpTimeLimit) : 0); }
+void setHttpTimeLimit(float seconds) {
+  timeLimit.store(seconds > 0 ? std::fmin(seconds, kMaxHttpTimeLimit) : 0);
+}
 
 void httpWaitIdle() { httpSeam().get()->waitIdle(); }
 

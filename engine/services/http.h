@@ -35,8 +35,8 @@ void setHttpTimeLimit(float seconds);  // not a positive number: back to the set
 
 struct HttpRequest {
   std::string url, tag;
-  float connectSeconds = 0;  // within bounds
-  float limitSeconds = 0;    // within bounds
+  float connectSeconds = 0;                 // within bounds
+  float limitSeconds = 0;                   // within bounds
   size_t maxBodyBytes = kMaxHttpBodyBytes;  // a longer reply fails: reading stops at the limit
 };
 

@@ -11,8 +11,8 @@
 // kept out by a passing condition (read-only, full disk, I/O) is kept, its keys are read if they can be, and
 // the session runs on memory; so does one that is no regular file (a FIFO, a device), which is never opened.
 // A write that cannot be committed (another process holds the lock, at launch or later: it waits a few
-// milliseconds at most; a full disk) is kept in memory, logged once, and tried again with each later write and
-// on close. Writes are observed (Ev::Store).
+// milliseconds at most; a full disk) is kept in memory, logged once, and tried again with each later write
+// and on close. Writes are observed (Ev::Store).
 //
 // Reading a key with another type than it was written with: a bool reads as int 1/0 and as string
 // "true"/"false"; an int reads as bool "nonzero" and as its decimal text; a string reads as bool true for
@@ -40,7 +40,8 @@ class StoreBackend {
   virtual bool open(const std::string& dataDir, std::vector<std::string>* notes) = 0;  // false: memory only
   virtual void close(std::vector<std::string>* notes) = 0;
   virtual bool find(const std::string& key, StoreValue* out) = 0;
-  virtual void put(const std::string& key, const std::string& type, const std::string& text, std::vector<std::string>* notes) = 0;
+  virtual void put(const std::string& key, const std::string& type, const std::string& text,
+                   std::vector<std::string>* notes) = 0;
   virtual void clear() = 0;
 };
 
@@ -50,7 +51,8 @@ class MemoryStore : public StoreBackend {
   bool open(const std::string&, std::vector<std::string>*) override { return false; }
   void close(std::vector<std::string>*) override {}
   bool find(const std::string& key, StoreValue* out) override;
-  void put(const std::string& key, const std::string& type, const std::string& text, std::vector<std::string>* notes) override;
+  void put(const std::string& key, const std::string& type, const std::string& text,
+           std::vector<std::string>* notes) override;
   void clear() override;
 
  private:

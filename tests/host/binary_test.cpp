@@ -191,9 +191,10 @@ TEST_F(Binary, OversizedScriptsAreRefusedWithOneLine) {
 // it one of 70 KB or 200 KB.
 TEST_F(Binary, JavaLinesCarryLongMessages) {
   for (size_t padding : {70u * 1024, 200u * 1024}) {
-    const std::string message = "{\"calling_method_name\":\"returnFromUnity\",\"calling_method_params\":"
-                                "{\"bundleid\":\"10\"},\"note\":\"" +
-                                std::string(padding, 'x') + "\"}";
+    const std::string message =
+        "{\"calling_method_name\":\"returnFromUnity\",\"calling_method_params\":"
+        "{\"bundleid\":\"10\"},\"note\":\"" +
+        std::string(padding, 'x') + "\"}";
     int status = 0;
     traceOf(write("long.play", "java " + message + "\nexpect key bool video10Viewed true\n"), "", &status);
     EXPECT_EQ(status, 0) << padding << ": " << err_;

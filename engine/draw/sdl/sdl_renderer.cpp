@@ -472,7 +472,8 @@ SDL_Renderer* sdlRendererOf(Renderer& renderer) {
 
 const char* labelFontPath() {
 #ifdef __EMSCRIPTEN__
-  if (access(kPageFont, R_OK) == 0) return kPageFont;  // the page; the node.js runner sees the machine's files
+  if (access(kPageFont, R_OK) == 0)
+    return kPageFont;  // the page; the node.js runner sees the machine's files
 #endif
   return kSystemFont;
 }

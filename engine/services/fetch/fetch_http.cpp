@@ -2,6 +2,8 @@
 // between frames; the response is handed on as the libcurl back end's is, so it is delivered in a later frame
 // on both. The browser has no connect time-out of its own: the overall limit covers it. A
 // server of another origin must allow the page (CORS), else the request fails like an unreachable one.
+#include "engine/services/fetch/fetch_http.h"
+
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
@@ -9,8 +11,6 @@
 #include <cstring>
 #include <list>
 #include <memory>
-
-#include "engine/services/fetch/fetch_http.h"
 
 namespace eng {
 namespace {
@@ -37,7 +37,8 @@ HttpResponse responseOf(const emscripten_fetch_t* fetch, const Request& request)
   if (response.succeeded && fetch->data)
     response.body.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
   if (fetch->status == 0) response.error = fetch->statusText[0] ? fetch->statusText : "no answer";
-  if (tooLarge) response.error = "the reply is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
+  if (tooLarge)
+    response.error = "the reply is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
   return response;
 }
 
@@ -51,7 +52,8 @@ void onFetchDone(emscripten_fetch_t* fetch) {
   emscripten_fetch_close(fetch);
 }
 
-void failAtOnce(const HttpRequest& request, const char* why, const std::function<void(HttpResponse)>& finished) {
+void failAtOnce(const HttpRequest& request, const char* why,
+                const std::function<void(HttpResponse)>& finished) {
   HttpResponse response;
   response.tag = request.tag;
   response.error = why;

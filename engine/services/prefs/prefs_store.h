@@ -22,7 +22,8 @@ class PreferencesStore : public StoreBackend {
   bool open(const std::string&, std::vector<std::string>*) override { return true; }
   void close(std::vector<std::string>*) override {}
   bool find(const std::string& key, StoreValue* out) override;
-  void put(const std::string& key, const std::string& type, const std::string& text, std::vector<std::string>* notes) override;
+  void put(const std::string& key, const std::string& type, const std::string& text,
+           std::vector<std::string>* notes) override;
   void clear() override;
 
   static constexpr const char* kRead = "storeRead";
