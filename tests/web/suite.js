@@ -33,8 +33,9 @@ function scenarios() {
   return found.sort();
 }
 
-// Each side runs in a folder of its own with the same relative output path, so that the paths the traces
-// name (the data folder, photos) read the same on both.
+// Each side runs in a folder of its own ("n" native, "w" web: names of one letter, so that a path drawn in a
+// shot takes the same room) with the same relative output path; the traces name the data folder by its
+// absolute path, which is made the same on both before they are compared.
 const run = (bin, play, side) => new Promise(resolve => {
   const cwd = path.join(outDir, side);
   fs.mkdirSync(cwd, { recursive: true });
@@ -46,17 +47,19 @@ const run = (bin, play, side) => new Promise(resolve => {
 const outputOf = (side, play) => path.join(outDir, side, 'out', path.basename(path.dirname(play)), path.basename(play, '.play'));
 
 async function one(play, totals) {
-  const [native, web] = await Promise.all([run(nativeBin, play, 'native'), run(webBin, play, 'web')]);
+  const [native, web] = await Promise.all([run(nativeBin, play, 'n'), run(webBin, play, 'w')]);
   const name = path.relative(tests, play), problems = [];
   if (native.status !== web.status) problems.push('status ' + web.status + ', native ' + native.status + ': ' + web.stderr.trim());
-  const traces = ['native', 'web'].map(side => path.join(outputOf(side, play), 'trace.jsonl'));
-  const [a, b] = traces.map(file => fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0));
+  const traces = ['n', 'w'].map(side => path.join(outputOf(side, play), 'trace.jsonl'));
+  // The host names its data folder by its absolute path: each side's own folder reads the same.
+  const [a, b] = traces.map((file, i) => Buffer.from(
+      (fs.existsSync(file) ? fs.readFileSync(file).toString() : '').split(path.join(outDir, ['n', 'w'][i])).join('SIDE')));
   totals.bytes += a.length;
   totals.lines += a.toString().split('\n').length - 1;
   if (!a.equals(b)) problems.push('traces differ: diff ' + traces.join(' '));
-  const shots = path.join(outputOf('native', play), 'shots');
+  const shots = path.join(outputOf('n', play), 'shots');
   for (const shot of fs.existsSync(shots) ? fs.readdirSync(shots).filter(f => f.endsWith('.png')) : []) {
-    const other = path.join(outputOf('web', play), 'shots', shot);
+    const other = path.join(outputOf('w', play), 'shots', shot);
     const d = fs.existsSync(other) ? compare(readPng(fs.readFileSync(path.join(shots, shot))), readPng(fs.readFileSync(other)))
                                    : { max: 255, mean: 255, far: 1 };
     totals.shots++;
