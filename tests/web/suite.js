@@ -33,9 +33,7 @@ function scenarios() {
   return found.sort();
 }
 
-// Each side runs in a folder of its own ("n" native, "w" web: names of one letter, so that a path drawn in a
-// shot takes the same room) with the same relative output path; the traces name the data folder by its
-// absolute path, which is made the same on both before they are compared.
+// A run in the shared folder "s", whose outputs are then moved to "n" (native) or "w" (web).
 const run = (bin, play, side) => new Promise(resolve => {
   const cwd = path.join(outDir, side);
   fs.mkdirSync(cwd, { recursive: true });
@@ -47,13 +45,21 @@ const run = (bin, play, side) => new Promise(resolve => {
 const outputOf = (side, play) => path.join(outDir, side, 'out', path.basename(path.dirname(play)), path.basename(play, '.play'));
 
 async function one(play, totals) {
-  const [native, web] = await Promise.all([run(nativeBin, play, 'n'), run(webBin, play, 'w')]);
+  // Both sides write to the same folder in turn (a path drawn in a shot, a note naming the data folder, is
+  // then the same on both), each moved aside when its run is over.
+  const ranAs = async (bin, side) => {
+    const status = await run(bin, play, 's');
+    fs.rmSync(outputOf(side, play), { recursive: true, force: true });
+    fs.mkdirSync(path.dirname(outputOf(side, play)), { recursive: true });
+    fs.renameSync(outputOf('s', play), outputOf(side, play));
+    return status;
+  };
+  const native = await ranAs(nativeBin, 'n');
+  const web = await ranAs(webBin, 'w');
   const name = path.relative(tests, play), problems = [];
   if (native.status !== web.status) problems.push('status ' + web.status + ', native ' + native.status + ': ' + web.stderr.trim());
   const traces = ['n', 'w'].map(side => path.join(outputOf(side, play), 'trace.jsonl'));
-  // The host names its data folder by its absolute path: each side's own folder reads the same.
-  const [a, b] = traces.map((file, i) => Buffer.from(
-      (fs.existsSync(file) ? fs.readFileSync(file).toString() : '').split(path.join(outDir, ['n', 'w'][i])).join('SIDE')));
+  const [a, b] = traces.map(file => fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0));
   totals.bytes += a.length;
   totals.lines += a.toString().split('\n').length - 1;
   if (!a.equals(b)) problems.push('traces differ: diff ' + traces.join(' '));
