@@ -33,7 +33,6 @@ namespace {
 using namespace primitives;
 
 const char* const kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const kPageFont = "/fonts/DejaVuSans.ttf";
 constexpr int kFontPixels = 18;          // label text height before it is fitted into its box
 constexpr unsigned kSweepDraws = 60;     // textures unused for this many frames are given back
 constexpr float kParticleFadeIn = 0.1f;  // of a particle's life: it swells in rather than popping up
@@ -472,6 +471,7 @@ SDL_Renderer* sdlRendererOf(Renderer& renderer) {
 
 const char* labelFontPath() {
 #ifdef __EMSCRIPTEN__
+  const char* const kPageFont = "/fonts/DejaVuSans.ttf";
   if (access(kPageFont, R_OK) == 0)
     return kPageFont;  // the page; the node.js runner sees the machine's files
 #endif
